@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -27,6 +29,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   persistent_->name_ = "DontDestroyOnLoad";
   persistent_->handle_ = -1;
   active_ = CreateScene("Untitled");
+  MainThread::Clear();
+  AddHook(FramePhase::BeginFrame, [] { MainThread::Drain(); }, -1000);
+  Input::Reset();
+  AddHook(FramePhase::Input, [] { Input::BeginFrame(); }, -1000);
 }
 
 Engine::~Engine() {
@@ -40,6 +46,7 @@ Engine::~Engine() {
   graveyard_.clear();
   scenes_.clear();
   hooks_.clear();
+  MainThread::Clear();
   current_ = nullptr;
 }
 

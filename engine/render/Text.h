@@ -1,0 +1,65 @@
+// Text shaping and rasterising for the UI and for tools.
+//
+// Fonts are named ("Arial", "Liberation Sans", "WenQuanYi Micro Hei", or a resource path
+// "font/<name>" with a .ttf under the asset root) and found through fontconfig; "Arial"
+// resolves to Liberation Sans. Glyphs missing from the chosen font (Chinese in a Latin font)
+// fall back to WenQuanYi Micro Hei. A font that cannot be found is reported once as an error
+// and FontsAvailable() says so at start-up.
+//
+// RenderText lays out UTF-8 text in a box (reference pixels times `scale`), applying
+// alignment, line spacing, wrapping, overflow, best fit and the rich-text tags
+// <color=#RRGGBBAA>...</color>, <size=N>...</size>, <b>...</b>. Results are cached by all of
+// their inputs, so an unchanged text costs a hash lookup per frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class HorizontalWrap { Wrap, Overflow };
+enum class VerticalWrap { Truncate, Overflow };
+enum class FontStyle { Normal, Bold, Italic, BoldItalic };
+
+struct TextStyle {
+  std::string font = "Arial";
+  int size = 44;
+  FontStyle style = FontStyle::Normal;
+  Color color = Color::Black();
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  float lineSpacing = 1.0f;
+  HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
+  VerticalWrap verticalOverflow = VerticalWrap::Truncate;
+  bool bestFit = false;
+  int bestFitMin = 10;
+  int bestFitMax = 40;
+  bool richText = true;
+};
+
+struct TextResult {
+  // White-on-transparent glyphs coloured per run (colour tags applied; the style colour is
+  // baked in too), sized to the box times scale. Null for empty text.
+  std::shared_ptr<Image> image;
+  Vec2 boxPixels;          // the image size in output pixels
+  Vec2 preferredSize;      // unwrapped width and the height it needs, in reference pixels
+  int fontSizeUsed = 0;    // after best fit
+  int lineCount = 0;
+};
+
+// Lays out and rasterises. `box` is the text rectangle in reference pixels.
+TextResult RenderText(const TextStyle& style, const std::string& utf8, Vec2 box, float scale);
+// Preferred size (width without wrapping; height when wrapped at `wrapWidth`, or unwrapped
+// when wrapWidth <= 0) in reference pixels.
+Vec2 MeasureText(const TextStyle& style, const std::string& utf8, float wrapWidth);
+// The text with rich-text tags removed.
+std::string StripRichText(const std::string& utf8);
+// True when a Latin and a Chinese font were found; logs what is missing.
+bool FontsAvailable();
+// Number of cached text results (for tests and benchmarks).
+size_t TextCacheSize();
+
+}  // namespace engine
