@@ -1,18 +1,216 @@
-// The kivora app: runs the engine in a window or headless.
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+// The kivora app: opens a window (or runs headless) and drives the engine frame by frame.
+#include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/BootScene.h"
+#include "app/Flags.h"
+#include "engine/anim/AnimRegister.h"
+#include "engine/audio/Audio.h"
+#include "engine/automation/Driver.h"
+#include "engine/automation/Script.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Text.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Ui.h"
+#include "engine/world/World.h"
+#include "game/Game.h"
+
+namespace {
+
+constexpr double kHeadlessStep = 1.0 / 30.0;
+constexpr long kHeadlessDefaultFrames = 90;
+
+engine::Key KeyFromSdl(SDL_Keycode k) {
+  using engine::Key;
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+  switch (k) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: return Key::Unknown;
+  }
+}
+
+// Window pixels (origin top-left) to screen points (origin bottom-left).
+engine::Vec2 ToScreen(int x, int y, int windowW, int windowH) {
+  float sx = static_cast<float>(engine::Screen::width()) / static_cast<float>(windowW > 0 ? windowW : 1);
+  float sy = static_cast<float>(engine::Screen::height()) / static_cast<float>(windowH > 0 ? windowH : 1);
+  return {static_cast<float>(x) * sx, static_cast<float>(engine::Screen::height()) - static_cast<float>(y) * sy};
+}
+
+void PumpWindowEvents(engine::Engine& eng) {
+  SDL_Event e;
+  SDL_Window* win = SDL_GetMouseFocus();
+  int ww = 0, wh = 0;
+  if (win) SDL_GetWindowSize(win, &ww, &wh);
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: eng.RequestQuit(); break;
+      case SDL_MOUSEMOTION:
+        engine::Input::FeedPointerMove(ToScreen(e.motion.x, e.motion.y, ww, wh));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) engine::Input::FeedPointerDown(ToScreen(e.button.x, e.button.y, ww, wh));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) engine::Input::FeedPointerUp(ToScreen(e.button.x, e.button.y, ww, wh));
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) engine::Input::FeedKeyDown(KeyFromSdl(e.key.keysym.sym));
+        break;
+      case SDL_KEYUP: engine::Input::FeedKeyUp(KeyFromSdl(e.key.keysym.sym)); break;
+      case SDL_TEXTINPUT: engine::Input::FeedText(e.text.text); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (auto* rs = engine::RenderSystem::Get()) {
+            rs->backend().Resize(e.window.data1, e.window.data2);
+            engine::Screen::SetSize(rs->width(), rs->height());
+          }
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          eng.SendApplicationFocus(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          eng.SendApplicationFocus(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          eng.SendApplicationPause(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          eng.SendApplicationPause(false);
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 30;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  AppFlags flags;
+  std::string error;
+  if (!ParseFlags(args, flags, error)) {
+    std::fprintf(stderr, "kivora: %s\n%s", error.c_str(), UsageText());
+    return 2;
   }
-  engine::Engine eng;
-  for (int i = 0; i < frames; ++i) eng.Step(1.0 / 30);
-  return 0;
+  if (flags.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+
+  engine::PlatformOptions po;
+  po.dataDir = flags.dataDir;
+  po.languageOverride = flags.lang;
+  po.reachabilityOverride = flags.online;
+  po.screenWidth = flags.width;
+  po.screenHeight = flags.height;
+  if (!engine::Platform::Init(po)) {
+    std::fprintf(stderr, "kivora: cannot use the data directory %s\n", engine::Platform::DefaultDataDir().c_str());
+    return 1;
+  }
+  engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+  if (!engine::FontsAvailable()) {
+    std::fprintf(stderr, "kivora: the fonts Liberation Sans and WenQuanYi Micro Hei are needed (scripts/setup installs them)\n");
+    return 1;
+  }
+
+  std::unique_ptr<engine::RenderBackend> backend;
+  if (flags.headless) {
+    backend = engine::CreateOffscreenBackend(flags.width, flags.height);
+  } else {
+    backend = engine::CreateWindowBackend(flags.width, flags.height, "Kivora");
+    if (!backend) {
+      std::fprintf(stderr,
+                   "kivora: no display is available. Run headless instead, for example:\n"
+                   "  scripts/play --headless --frames 90 --screenshot shot.png\n");
+      return 1;
+    }
+  }
+
+  int exitCode = 0;
+  {
+    engine::EngineOptions eo;
+    eo.headless = flags.headless;
+    engine::Engine eng(eo);
+    engine::Screen::SetSize(backend->width(), backend->height());
+    engine::RenderSystem::Install(std::move(backend));
+    engine::RegisterUiComponents();
+    engine::RegisterWorldComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterAnimComponents();
+    engine::AudioEngine::Get().Open(flags.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::Auto);
+    game::RegisterAll();
+    app::RegisterBootScene();
+    engine::SceneManager::LoadScene(game::FirstSceneName());
+
+    engine::Driver driver(kHeadlessStep);
+    if (flags.headless) {
+      if (!flags.script.empty()) {
+        auto result = engine::Script::RunFile(flags.script, driver);
+        if (!result.ok) {
+          std::fprintf(stderr, "kivora: script failed: %s\n", result.error.c_str());
+          exitCode = 1;
+        }
+      }
+      long frames = flags.frames ? *flags.frames : 0;
+      if (flags.seconds) frames += static_cast<long>(*flags.seconds / kHeadlessStep + 0.5);
+      if (!flags.frames && !flags.seconds && flags.script.empty()) frames = kHeadlessDefaultFrames;
+      for (long i = 0; i < frames && !eng.quitRequested() && exitCode == 0; ++i) eng.Step(kHeadlessStep);
+    } else {
+      if (!flags.script.empty()) {
+        auto result = engine::Script::RunFile(flags.script, driver);
+        if (!result.ok) {
+          std::fprintf(stderr, "kivora: script failed: %s\n", result.error.c_str());
+          exitCode = 1;
+        }
+      }
+      auto last = std::chrono::steady_clock::now();
+      double gameSeconds = 0;
+      long frameCount = 0;
+      while (!eng.quitRequested() && exitCode == 0) {
+        PumpWindowEvents(eng);
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt > 0.25) dt = 0.25;
+        eng.Step(dt);
+        if (auto* rs = engine::RenderSystem::Get()) rs->backend().Present();
+        gameSeconds += dt;
+        ++frameCount;
+        if (flags.frames && frameCount >= *flags.frames) break;
+        if (flags.seconds && gameSeconds >= *flags.seconds) break;
+        int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+        auto frameEnd = now + std::chrono::duration<double>(1.0 / fps);
+        std::this_thread::sleep_until(frameEnd);
+      }
+    }
+
+    if (!flags.screenshot.empty() && !driver.Screenshot(flags.screenshot)) {
+      std::fprintf(stderr, "kivora: could not write the screenshot %s\n", flags.screenshot.c_str());
+      if (exitCode == 0) exitCode = 1;
+    }
+    if (flags.dumpUi) std::fputs(driver.DumpUi().c_str(), stdout);
+    eng.Quit();
+  }
+  engine::AudioEngine::Get().Close();
+  engine::Prefs::Close();
+  engine::Platform::Shutdown();
+  return exitCode;
 }

@@ -1,4 +1,9 @@
-// Anchor of the game library; registers nothing yet.
+#include "game/Game.h"
+
 namespace game {
-int ModuleVersion() { return 1; }
+
+void RegisterAll() {}
+
+std::string FirstSceneName() { return "Boot"; }
+
 }  // namespace game

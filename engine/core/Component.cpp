@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/Registry.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ void Component::SetEnabled(bool e) {
 }
 
 std::string Component::TypeName() const {
+  if (const ComponentType* t = ComponentRegistry::FindFor(*this)) return t->name;
   const char* mangled = typeid(*this).name();
   int status = 0;
   char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);

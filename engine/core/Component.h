@@ -4,8 +4,10 @@
 //  1. Awake       once, when the component's object is first active in the hierarchy: at
 //                 once inside AddComponent/Instantiate when it is, else on first activation.
 //  2. OnEnable    after Awake, and on every later change to "active and enabled".
-//  3. Start       once, at the beginning of the first frame's update pass after the
-//                 component became active and enabled (never inside the frame that created it).
+//  3. Start       once, before the first Update it takes part in: at the start pass of the
+//                 next frame's update phase (a component made during Update, LateUpdate or
+//                 later hooks starts next frame; one made in a BeginFrame or Input hook, e.g.
+//                 by a scene activation, starts in that same frame before its first Update).
 //  4. FixedUpdate on every fixed tick (50 Hz of game time), before Update.
 //     Update      every frame, while active and enabled and started.
 //     LateUpdate  every frame after all Updates, routines, timers and tweens.

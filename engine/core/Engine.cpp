@@ -37,7 +37,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
 Engine::~Engine() {
   shuttingDown_ = true;
-  for (auto& fn : shutdownHooks_) fn();
+  for (size_t i = 0; i < shutdownHooks_.size(); ++i) {
+    auto fn = shutdownHooks_[i];
+    fn();
+  }
   // Destroy every object while the engine is still current, so destroy handlers work.
   for (auto& s : scenes_)
     while (!s->roots_.empty()) DestroyNow(s->roots_.back().get());
@@ -60,18 +63,18 @@ Engine& Engine::Get() {
 
 int Engine::AddHook(FramePhase phase, std::function<void()> fn, int order) {
   int id = nextHookId_++;
-  hooks_.push_back({id, phase, order, std::move(fn)});
-  std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) {
-    if (a.phase != b.phase) return a.phase < b.phase;
-    return a.order < b.order;
+  hooks_.push_back(std::make_shared<Hook>(Hook{id, phase, order, std::move(fn)}));
+  std::stable_sort(hooks_.begin(), hooks_.end(), [](const auto& a, const auto& b) {
+    if (a->phase != b->phase) return a->phase < b->phase;
+    return a->order < b->order;
   });
   return id;
 }
 
 void Engine::RemoveHook(int id) {
   for (auto& h : hooks_)
-    if (h.id == id) {
-      h.fn = nullptr;
+    if (h->id == id) {
+      h->removed = true;
       hooksDirty_ = true;
     }
 }
@@ -79,13 +82,13 @@ void Engine::RemoveHook(int id) {
 void Engine::AddShutdownHook(std::function<void()> fn) { shutdownHooks_.push_back(std::move(fn)); }
 
 void Engine::RunHooks(FramePhase phase) {
-  // Index loop: hooks may be added while running; they run from the next frame when sorted
-  // before the current position.
-  for (size_t i = 0; i < hooks_.size(); ++i) {
-    if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-    auto fn = hooks_[i].fn;  // copy: the vector may grow
-    fn();
-  }
+  // A snapshot of the phase: hooks added while it runs start with the next frame, and
+  // re-sorting cannot make a hook run twice.
+  std::vector<std::shared_ptr<Hook>> phaseHooks;
+  for (auto& h : hooks_)
+    if (h->phase == phase && !h->removed) phaseHooks.push_back(h);
+  for (auto& h : phaseHooks)
+    if (!h->removed) h->fn();
 }
 
 Scene* Engine::CreateScene(const std::string& name) {
@@ -285,6 +288,10 @@ void Engine::RunDestructionPass() {
   }
   Compact();
   graveyard_.clear();
+  if (hooksDirty_) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const auto& h) { return h->removed; }), hooks_.end());
+    hooksDirty_ = false;
+  }
 }
 
 void Engine::Compact() {

@@ -111,6 +111,8 @@ class Engine {
   // Delivers OnApplicationQuit and sets isQuitting; the run loop ends after the frame.
   void Quit();
   bool isQuitting() const { return quitting_; }
+  // True while the engine's destructor runs (objects are being torn down).
+  bool isShuttingDown() const { return shuttingDown_; }
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
@@ -122,6 +124,7 @@ class Engine {
     FramePhase phase;
     int order;
     std::function<void()> fn;
+    bool removed = false;
   };
   struct DelayedDestroy {
     double at;
@@ -143,7 +146,7 @@ class Engine {
 
   static inline Engine* current_ = nullptr;
   EngineOptions options_;
-  std::vector<Hook> hooks_;
+  std::vector<std::shared_ptr<Hook>> hooks_;
   bool hooksDirty_ = false;
   int nextHookId_ = 1;
   std::vector<std::function<void()>> shutdownHooks_;

@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace engine {
@@ -15,7 +16,7 @@ void Time::Reset() {
 
 int64_t Clock::NowUnixMs() {
   if (overridden_)
-    return overrideMs_ + static_cast<int64_t>((Time::unscaledTime_ - overrideAtReal_) * 1000.0);
+    return overrideMs_ + std::llround((Time::unscaledTime_ - overrideAtReal_) * 1000.0);
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }

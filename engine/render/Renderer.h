@@ -29,6 +29,9 @@ class RenderBackend {
   // The last drawn frame as an image (reads back from the window when needed).
   virtual std::shared_ptr<Image> ReadPixels() = 0;
   virtual void Present() {}
+  // Textures currently held for images (uploads are cached by image id and version and
+  // released when an image was not drawn for 120 frames or no longer exists).
+  virtual size_t cachedTextureCount() const { return 0; }
 };
 
 // Offscreen software backend: needs no video driver or display.
@@ -45,7 +48,9 @@ class RenderSystem {
  public:
   using Collector = std::function<void(const RenderContext&, DrawList&)>;
 
-  // Installs on the current engine; replaces any earlier installation.
+  // Installs on the current engine (a Render hook; uninstalled when that engine shuts down);
+  // replaces any earlier installation. Without a current engine nothing renders by itself:
+  // call RenderFrame.
   static void Install(std::unique_ptr<RenderBackend> backend);
   static void Uninstall();
   static RenderSystem* Get();  // null when none is installed
@@ -66,6 +71,8 @@ class RenderSystem {
   void SetEnabled(bool on) { enabled_ = on; }
 
  private:
+  void BuildAndDraw();
+
   struct Entry {
     int id;
     int order;

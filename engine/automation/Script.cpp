@@ -1,0 +1,150 @@
+#include "engine/automation/Script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return s.substr(a, b - a + 1);
+}
+
+std::string Unquote(std::string s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end != s.c_str() && *end == 0;
+}
+
+// Verb -> {min args, max args (-1 any)}.
+const std::map<std::string, std::pair<int, int>>& Verbs() {
+  static const std::map<std::string, std::pair<int, int>> v = {
+      {"wait", {1, 1}},         {"frames", {1, 1}},      {"tap", {1, 1}},
+      {"press", {1, 1}},        {"release", {1, 1}},     {"drag", {2, -1}},
+      {"key", {1, 1}},          {"screenshot", {1, 1}},  {"dump", {1, 1}},
+      {"expect-text", {1, -1}}, {"expect-active", {1, 1}}, {"expect-inactive", {1, 1}},
+  };
+  return v;
+}
+
+ScriptResult Fail(const ScriptCommand& c, const std::string& why) {
+  return {false, "line " + std::to_string(c.line) + ": " + c.text + ": " + why};
+}
+
+}  // namespace
+
+ScriptResult Script::Parse(const std::string& source, std::vector<ScriptCommand>& out) {
+  std::istringstream in(source);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    ScriptCommand c;
+    c.line = n;
+    c.text = t;
+    std::istringstream words(t);
+    words >> c.verb;
+    std::string w;
+    while (words >> w) c.args.push_back(w);
+    size_t afterVerb = t.find_first_of(" \t");
+    if (afterVerb != std::string::npos) {
+      std::string tail = Trim(t.substr(afterVerb));
+      size_t afterFirst = tail.find_first_of(" \t");
+      c.rest = afterFirst == std::string::npos ? "" : Unquote(Trim(tail.substr(afterFirst)));
+    }
+    auto it = Verbs().find(c.verb);
+    if (it == Verbs().end()) return Fail(c, "unknown command '" + c.verb + "'");
+    int count = static_cast<int>(c.args.size());
+    if (count < it->second.first || (it->second.second >= 0 && count > it->second.second))
+      return Fail(c, "wrong number of arguments");
+    double num = 0;
+    if ((c.verb == "wait" || c.verb == "frames") && (!ParseNumber(c.args[0], num) || num < 0))
+      return Fail(c, "expects a non-negative number");
+    if (c.verb == "drag") {
+      auto over = std::find(c.args.begin(), c.args.end(), "over");
+      if (over != c.args.end()) {
+        if (over + 2 != c.args.end() || !ParseNumber(*(over + 1), num) || num < 0)
+          return Fail(c, "'over' must be followed by seconds at the end");
+        if (over - c.args.begin() < 2) return Fail(c, "drag needs at least two targets");
+      }
+    }
+    out.push_back(std::move(c));
+  }
+  return {};
+}
+
+ScriptResult Script::Run(const std::vector<ScriptCommand>& commands, Driver& d) {
+  for (const auto& c : commands) {
+    std::string err;
+    const auto& a = c.args;
+    if (c.verb == "wait") {
+      d.StepSeconds(std::strtod(a[0].c_str(), nullptr));
+    } else if (c.verb == "frames") {
+      d.StepFrames(std::atoi(a[0].c_str()));
+    } else if (c.verb == "tap") {
+      if (!d.Tap(a[0], &err)) return Fail(c, err);
+    } else if (c.verb == "press") {
+      if (!d.Press(a[0], &err)) return Fail(c, err);
+    } else if (c.verb == "release") {
+      if (!d.Release(a[0], &err)) return Fail(c, err);
+    } else if (c.verb == "drag") {
+      std::vector<std::string> targets;
+      double seconds = 0.5;
+      for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == "over") {
+          seconds = std::strtod(a[i + 1].c_str(), nullptr);
+          break;
+        }
+        targets.push_back(a[i]);
+      }
+      if (!d.Drag(targets, seconds, &err)) return Fail(c, err);
+    } else if (c.verb == "key") {
+      d.Key(a[0]);
+    } else if (c.verb == "screenshot") {
+      if (!d.Screenshot(a[0])) return Fail(c, "could not write the screenshot");
+    } else if (c.verb == "dump") {
+      std::ofstream f(a[0]);
+      f << d.DumpUi();
+      if (!f) return Fail(c, "could not write the dump");
+    } else if (c.verb == "expect-text") {
+      GameObject* g = d.FindTarget(a[0]);
+      if (!g) return Fail(c, "no object at path " + a[0]);
+      auto text = d.TextOf(g);
+      if (!text) return Fail(c, "object shows no text");
+      if (*text != c.rest) return Fail(c, "text is \"" + *text + "\"");
+    } else if (c.verb == "expect-active" || c.verb == "expect-inactive") {
+      GameObject* g = d.FindTarget(a[0]);
+      if (!g) return Fail(c, "no object at path " + a[0]);
+      bool want = c.verb == "expect-active";
+      if (g->activeInHierarchy() != want) return Fail(c, want ? "object is not active" : "object is active");
+    }
+  }
+  return {};
+}
+
+ScriptResult Script::RunFile(const std::string& path, Driver& d) {
+  std::ifstream f(path);
+  if (!f) return {false, "cannot read script " + path};
+  std::stringstream ss;
+  ss << f.rdbuf();
+  std::vector<ScriptCommand> cmds;
+  auto parsed = Parse(ss.str(), cmds);
+  if (!parsed.ok) return parsed;
+  return Run(cmds, d);
+}
+
+}  // namespace engine

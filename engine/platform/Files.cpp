@@ -1,0 +1,159 @@
+#include "engine/platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class Container>
+std::optional<Container> ReadWhole(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  Container out;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return out;
+}
+
+bool WriteFully(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Makes a completed rename durable: the folder entry itself must reach the disk.
+void SyncFolder(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::atomic<uint64_t> gTempCounter{0};
+
+}  // namespace
+
+std::optional<std::string> Files::ReadAllText(const fs::path& path) { return ReadWhole<std::string>(path); }
+
+std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const fs::path& path) {
+  return ReadWhole<std::vector<uint8_t>>(path);
+}
+
+bool Files::WriteAllAtomic(const fs::path& path, std::string_view text) {
+  return WriteAllAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool Files::WriteAllAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
+  if (path.filename().empty()) {
+    Log::Errorf("files: cannot write '{}': not a file path", path.string());
+    return false;
+  }
+  fs::path dir = path.parent_path();
+  fs::path temp = path;
+  temp += fmt::format(".tmp-{}-{}", static_cast<long>(::getpid()), gTempCounter.fetch_add(1));
+
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    Log::Errorf("files: cannot create '{}': {}", temp.string(), std::strerror(errno));
+    return false;
+  }
+  const char* failed = nullptr;
+  int err = 0;
+  if (!WriteFully(fd, bytes.data(), bytes.size())) {
+    failed = "write";
+    err = errno;
+  } else if (::fsync(fd) != 0) {
+    failed = "fsync";
+    err = errno;
+  }
+  if (::close(fd) != 0 && !failed) {
+    failed = "close";
+    err = errno;
+  }
+  if (!failed && ::rename(temp.c_str(), path.c_str()) != 0) {
+    failed = "rename";
+    err = errno;
+  }
+  if (failed) {
+    ::unlink(temp.c_str());
+    Log::Errorf("files: writing '{}' failed ({}: {}); the old content is kept", path.string(), failed,
+                std::strerror(err));
+    return false;
+  }
+  SyncFolder(dir);
+  return true;
+}
+
+bool Files::Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool Files::Delete(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (ec) Log::Warningf("files: cannot delete '{}': {}", path.string(), ec.message());
+  return !Exists(path);
+}
+
+bool Files::DeleteTree(const fs::path& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  if (ec) Log::Warningf("files: cannot delete '{}': {}", path.string(), ec.message());
+  return !Exists(path);
+}
+
+bool Files::CreateDirectories(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  bool ok = fs::is_directory(path, ec);
+  if (!ok) Log::Errorf("files: cannot create folder '{}'", path.string());
+  return ok;
+}
+
+bool Files::IsSafeFileName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// File helpers for the engine and the game's data layer.
+//
+// Reads return an empty optional when the file cannot be read. WriteAllAtomic replaces a
+// file so that a reader (or a later run after a crash or power loss) sees either the old
+// content or the new one, never a mix: it writes a temporary file in the same folder,
+// fsyncs it, renames it over the target and fsyncs the folder. On failure the target is
+// untouched, no temporary file is left behind and the error is logged.
+// IsSafeFileName accepts names made of [A-Za-z0-9._-] only (1..255 bytes), except "." and
+// "..", so a name taken from outside (a download, a save slot) cannot reach another folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Files {
+ public:
+  static std::optional<std::string> ReadAllText(const std::filesystem::path& path);
+  static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::filesystem::path& path);
+
+  static bool WriteAllAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+  static bool WriteAllAtomic(const std::filesystem::path& path, std::string_view text);
+
+  static bool Exists(const std::filesystem::path& path);
+  // Removes a file (or an empty folder). True when nothing is left at the path afterwards.
+  static bool Delete(const std::filesystem::path& path);
+  // Removes a folder and everything in it. True when nothing is left at the path afterwards.
+  static bool DeleteTree(const std::filesystem::path& path);
+  // Creates the folder and its missing parents. True when the folder exists afterwards.
+  static bool CreateDirectories(const std::filesystem::path& path);
+
+  static bool IsSafeFileName(std::string_view name);
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/render/Image.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <atomic>
+#include <cassert>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::atomic<uint64_t> gNextImageId{1};
+
+// Copies any SDL surface into a new RGBA image (converting the pixel format).
+std::shared_ptr<Image> FromSurface(SDL_Surface* src) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return nullptr;
+  auto img = std::make_shared<Image>(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  const size_t row = static_cast<size_t>(rgba->w) * 4;
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(img->pixels() + row * static_cast<size_t>(y),
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(y), row);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return img;
+}
+
+}  // namespace
+
+Image::Image(int width, int height)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      id_(gNextImageId.fetch_add(1)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
+
+uint32_t Image::At(int x, int y) const {
+  assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+std::shared_ptr<Image> Image::LoadPng(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    Log::Errorf("image: cannot read '{}': {}", path, IMG_GetError());
+    return nullptr;
+  }
+  auto img = FromSurface(s);
+  SDL_FreeSurface(s);
+  if (!img) Log::Errorf("image: cannot convert '{}': {}", path, SDL_GetError());
+  return img;
+}
+
+std::shared_ptr<Image> Image::FromPngBytes(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) {
+    Log::Error("image: no PNG bytes to decode");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) {
+    Log::Errorf("image: cannot decode PNG bytes: {}", IMG_GetError());
+    return nullptr;
+  }
+  auto img = FromSurface(s);
+  SDL_FreeSurface(s);
+  if (!img) Log::Errorf("image: cannot convert PNG bytes: {}", SDL_GetError());
+  return img;
+}
+
+bool Image::SavePng(const std::string& path) const {
+  if (width_ <= 0 || height_ <= 0) {
+    Log::Errorf("image: cannot write '{}': the image is empty", path);
+    return false;
+  }
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // IMG_SavePNG only reads the pixels; the surface borrows them.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
+                                                      width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Errorf("image: cannot write '{}': {}", path, SDL_GetError());
+    return false;
+  }
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    Log::Errorf("image: cannot write '{}': {}", path, IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine
