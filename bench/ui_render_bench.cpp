@@ -2,7 +2,7 @@
 // canvas holding 300 images (9-slice sprites) and 100 texts: unchanged between frames, and
 // with changes (30 images moved and 5 texts rewritten every frame). Variants show where the
 // time goes: the same scene with untinted (white) tiles, and the UI's own share (canvas walk
-// and draw list, without rasterising).
+// and draw list, without rasterising); and the layout pass over 300 grid cells and 100 rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -67,7 +67,8 @@ void Change(Scene& s, int frame) {
     Vec2 p = t.anchoredPosition();
     t.SetAnchoredPosition({p.x + ((frame + k) % 2 ? 3.f : -3.f), p.y});
   }
-  for (int k = 0; k < 5; ++k) s.texts[(frame * 3 + k * 20) % kTexts]->text = "Score " + std::to_string(frame * 5 + k);
+  for (int k = 0; k < 5; ++k)
+    s.texts[(frame * 3 + k * 20) % kTexts]->text = "Score " + std::to_string(frame * 5 + k);
 }
 
 void Frames(benchmark::State& state, bool changes, bool tinted) {
@@ -107,9 +108,34 @@ void BM_UiCollectOnly(benchmark::State& state) {
   }
 }
 
+// The per-frame layout pass over a 300-cell grid and a 100-row list that fits its content.
+void BM_UiLayout(benchmark::State& state) {
+  Engine eng;
+  Screen::SetSize(1080, 1920);
+  ui::RegisterComponents();
+  ui::UiRoot root = ui::CreateUiRoot();
+  GameObject* grid = ui::CreateUiObject("grid", root.canvasObject);
+  grid->transform().SetAnchors({0, 0}, {1, 1});
+  grid->transform().SetSizeDelta({0, 0});
+  auto* g = grid->AddComponent<ui::GridLayoutGroup>();
+  g->cellSize = {60, 60};
+  g->spacing = {10, 10};
+  for (int i = 0; i < kImages; ++i) ui::CreateUiObject("cell", grid)->AddComponent<ui::Image>();
+  GameObject* list = ui::CreateUiObject("list", root.canvasObject);
+  list->AddComponent<ui::VerticalLayoutGroup>()->childForceExpandHeight = false;
+  list->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::FitMode::PreferredSize;
+  for (int i = 0; i < kTexts; ++i) {
+    auto* t = ui::CreateUiObject("row", list)->AddComponent<ui::Text>();
+    t->text = "Row " + std::to_string(i);
+  }
+  eng.Step(kFrame);
+  for (auto _ : state) ui::LayoutRebuilder::RebuildAll();
+}
+
 }  // namespace
 
 // Argument: 0 unchanged frames, 1 with changes between frames.
 BENCHMARK(BM_UiFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiFrameWhiteTiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiCollectOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiLayout)->Unit(benchmark::kMicrosecond);

@@ -208,7 +208,7 @@ class OffscreenBackend final : public SdlBackend {
   ~OffscreenBackend() override { Release(); }
 
   bool Create(int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
       Log::Errorf("render: cannot create a {}x{} offscreen surface: {}", width, height, SDL_GetError());
       return false;

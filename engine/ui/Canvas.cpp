@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Screen.h"
-#include "engine/world/Camera.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/world/Camera.h"
 
 namespace engine::ui {
 
@@ -77,7 +77,8 @@ void UpdateRootCanvas(Canvas* c) {
   Transform& t = c->transform();
   Rect area = c->screenArea();
   float s = 1;
-  if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) s = scaler->ComputeScale(area.size());
+  if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+    s = scaler->ComputeScale(area.size());
   if (!(s > 0) || !std::isfinite(s)) s = 1;
   c->scaleFactor_ = s;
 
@@ -123,8 +124,10 @@ float CanvasScaler::ComputeScale(Vec2 area) const {
       float lw = std::log2(rw), lh = std::log2(rh);
       return std::pow(2.f, Lerp(lw, lh, Clamp01(matchWidthOrHeight)));
     }
-    case ScreenMatchMode::Expand: return std::min(rw, rh);
-    case ScreenMatchMode::Shrink: return std::max(rw, rh);
+    case ScreenMatchMode::Expand:
+      return std::min(rw, rh);
+    case ScreenMatchMode::Shrink:
+      return std::max(rw, rh);
   }
   return 1;
 }

@@ -63,7 +63,8 @@ void EventSystem::SetSelectedGameObject(GameObject* obj) {
   Ref<GameObject> old = selected_;
   selected_ = obj;
   if (old) events::Execute<IDeselectHandler>(old.get(), [](IDeselectHandler& h) { h.OnDeselect(); });
-  if (obj && selected_.get() == obj) events::Execute<ISelectHandler>(obj, [](ISelectHandler& h) { h.OnSelect(); });
+  if (obj && selected_.get() == obj)
+    events::Execute<ISelectHandler>(obj, [](ISelectHandler& h) { h.OnSelect(); });
   Invalidate();
 }
 
@@ -92,7 +93,8 @@ void EventSystem::ResetPointer() {
     if (GameObject* g = r.get())
       events::Execute<IPointerExitHandler>(g, [this](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
   if (pointer_.dragging && pointer_.pointerDrag)
-    events::Execute<IEndDragHandler>(pointer_.pointerDrag.get(), [this](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
+    events::Execute<IEndDragHandler>(pointer_.pointerDrag.get(),
+                                     [this](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
   pointer_.pressed = pointer_.dragging = pointer_.eligibleForClick = false;
   pointer_.pointerPress.reset();
   pointer_.rawPointerPress.reset();
@@ -133,7 +135,8 @@ void EventSystem::Process() {
         // Walk the segment so a fast move still meets every element on its way.
         const Vec2 d = p - lastPos_;
         const int steps = std::min(kMaxPathSteps, static_cast<int>(std::ceil(d.Length() / kPathStep)));
-        for (int s = 1; s < steps; ++s) Hover(lastPos_ + d * (static_cast<float>(s) / static_cast<float>(steps)));
+        for (int s = 1; s < steps; ++s)
+          Hover(lastPos_ + d * (static_cast<float>(s) / static_cast<float>(steps)));
       }
       Hover(p);
       if (pointer_.pressed) DragSample(p);
@@ -162,12 +165,14 @@ void EventSystem::Hover(Vec2 p) {
   for (auto& r : old) {
     GameObject* g = r.get();
     if (!g || Contains(chain, g)) continue;
-    sent |= events::Execute<IPointerExitHandler>(g, [this](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
+    sent |= events::Execute<IPointerExitHandler>(
+        g, [this](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
   }
   for (auto& r : chain) {
     GameObject* g = r.get();
     if (!g || Contains(old, g)) continue;
-    sent |= events::Execute<IPointerEnterHandler>(g, [this](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
+    sent |= events::Execute<IPointerEnterHandler>(
+        g, [this](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
   }
   if (sent) Invalidate();
 }
@@ -214,11 +219,13 @@ void EventSystem::DragSample(Vec2 p) {
   if (!pointer_.pointerDrag) return;
   bool began = false;
   if (!pointer_.dragging) {
-    if (pointer_.useDragThreshold && Vec2::Distance(p, pointer_.pressPosition) < static_cast<float>(pixelDragThreshold))
+    if (pointer_.useDragThreshold &&
+        Vec2::Distance(p, pointer_.pressPosition) < static_cast<float>(pixelDragThreshold))
       return;
     pointer_.dragging = true;
     began = true;
-    events::Execute<IBeginDragHandler>(pointer_.pointerDrag.get(), [this](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
+    events::Execute<IBeginDragHandler>(pointer_.pointerDrag.get(),
+                                       [this](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
     if (pointer_.pointerPress && pointer_.pointerPress != pointer_.pointerDrag) {
       // The press turned into a drag of another object: the pressed one is released now.
       events::ExecuteHierarchy<IPointerUpHandler>(pointer_.pointerPress.get(),
@@ -230,7 +237,8 @@ void EventSystem::DragSample(Vec2 p) {
     Invalidate();
   }
   if (pointer_.pointerDrag && (began || pointer_.delta.x != 0 || pointer_.delta.y != 0)) {
-    events::Execute<IDragHandler>(pointer_.pointerDrag.get(), [this](IDragHandler& h) { h.OnDrag(pointer_); });
+    events::Execute<IDragHandler>(pointer_.pointerDrag.get(),
+                                  [this](IDragHandler& h) { h.OnDrag(pointer_); });
     Invalidate();
   }
 }
@@ -242,21 +250,25 @@ void EventSystem::Release(Vec2 p) {
 
   GameObject* upFrom = pointer_.pointerPress ? pointer_.pointerPress.get() : pointer_.rawPointerPress.get();
   if (upFrom)
-    if (events::ExecuteHierarchy<IPointerUpHandler>(upFrom, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); }))
+    if (events::ExecuteHierarchy<IPointerUpHandler>(
+            upFrom, [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); }))
       Invalidate();
 
   GameObject* click = pointer_.pointerClick.get();
   if (click && pointer_.eligibleForClick && !pointer_.dragging && releaseHit &&
       (releaseHit.get() == click || releaseHit->IsChildOf(click))) {
-    events::Execute<IPointerClickHandler>(click, [this](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+    events::Execute<IPointerClickHandler>(click,
+                                          [this](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
     Invalidate();
   }
   if (pointer_.dragging && releaseHit) {
-    if (events::ExecuteHierarchy<IDropHandler>(releaseHit.get(), [this](IDropHandler& h) { h.OnDrop(pointer_); }))
+    if (events::ExecuteHierarchy<IDropHandler>(releaseHit.get(),
+                                               [this](IDropHandler& h) { h.OnDrop(pointer_); }))
       Invalidate();
   }
   if (pointer_.dragging && pointer_.pointerDrag) {
-    events::Execute<IEndDragHandler>(pointer_.pointerDrag.get(), [this](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
+    events::Execute<IEndDragHandler>(pointer_.pointerDrag.get(),
+                                     [this](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
     Invalidate();
   }
   pointer_.pressed = pointer_.dragging = pointer_.eligibleForClick = false;
@@ -266,6 +278,8 @@ void EventSystem::Release(Vec2 p) {
   pointer_.pointerDrag.reset();
 }
 
-void EventSystem::Describe(TypeBuilder<EventSystem>& t) { t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+void EventSystem::Describe(TypeBuilder<EventSystem>& t) {
+  t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+}
 
 }  // namespace engine::ui

@@ -62,7 +62,7 @@ struct RaycastResult {
   Ref<Canvas> canvas;  // the canvas whose sorting applies (root or override-sorting canvas)
   int sortingLayer = 0;
   int sortingOrder = 0;
-  int depth = 0;       // drawing index over all canvases (higher draws later)
+  int depth = 0;  // drawing index over all canvases (higher draws later)
   Vec2 screenPosition;
   bool isValid() const { return static_cast<bool>(gameObject); }
 };
@@ -79,7 +79,7 @@ struct PointerEventData {
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
   std::vector<Ref<GameObject>> hovered;  // the hovered chain, leaf first
-  bool pressed = false;             // the pointer is held
+  bool pressed = false;                  // the pointer is held
   bool dragging = false;
   bool eligibleForClick = false;
   bool useDragThreshold = true;

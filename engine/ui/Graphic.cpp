@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-double Now(bool unscaled) { return unscaled ? static_cast<double>(Time::unscaledTime()) : Time::timeAsDouble(); }
+double Now(bool unscaled) {
+  return unscaled ? static_cast<double>(Time::unscaledTime()) : Time::timeAsDouble();
+}
 
 Rect EffectiveRegion(const Sprite& sp) {
   if (sp.region.width > 0 && sp.region.height > 0) return sp.region;
@@ -65,7 +67,8 @@ std::vector<Vec2> RadialBoundary(Vec2 c, float start, float sweep) {
     if (delta < 0) delta += 2 * kPi;
     if (delta > 1e-5f && delta < span - 1e-5f) corners.push_back({delta, q});
   }
-  std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.delta < b.delta; });
+  std::sort(corners.begin(), corners.end(),
+            [](const Corner& a, const Corner& b) { return a.delta < b.delta; });
   for (auto& k : corners) pts.push_back(k.p);
   pts.push_back(RayToSquare(c, start + sweep));
   return pts;
@@ -216,14 +219,18 @@ void Image::Draw(const GraphicDrawArgs& args, DrawList& out) {
   if (r.width <= 0 || r.height <= 0) return;
   MeshBuilder mb(args, s ? s->image : nullptr);
   switch (type) {
-    case ImageType::Simple: DrawSimple(mb, s, r); break;
+    case ImageType::Simple:
+      DrawSimple(mb, s, r);
+      break;
     case ImageType::Sliced:
       if (s && s->hasBorder())
         DrawSliced(mb, s, r);
       else
         DrawSimple(mb, s, r);
       break;
-    case ImageType::Filled: DrawFilled(mb, s, r); break;
+    case ImageType::Filled:
+      DrawFilled(mb, s, r);
+      break;
   }
   mb.Commit(out);
 }
@@ -258,7 +265,8 @@ void Image::DrawSliced(MeshBuilder& mb, const Sprite* s, Rect r) const {
       if (i == 1 && j == 1 && !fillCenter) continue;
       float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
       if (w <= 0 || h <= 0) continue;
-      mb.Quad({xs[i], ys[j], w, h}, SpriteUv(*s, {us[i], vs[j]}), SpriteUv(*s, {us[i + 1], vs[j + 1]}), color);
+      mb.Quad({xs[i], ys[j], w, h}, SpriteUv(*s, {us[i], vs[j]}), SpriteUv(*s, {us[i + 1], vs[j + 1]}),
+              color);
     }
 }
 

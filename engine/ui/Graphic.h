@@ -36,10 +36,10 @@ namespace engine::ui {
 
 // What a graphic needs to emit its triangles.
 struct GraphicDrawArgs {
-  Affine2D toOutput;          // the graphic's local space -> output pixels (origin top-left)
+  Affine2D toOutput;             // the graphic's local space -> output pixels (origin top-left)
   Color multiplier{1, 1, 1, 1};  // cross-fade tint x canvas-group alpha
-  std::optional<Rect> clip;   // output pixels
-  float pixelScale = 1;       // output pixels per local unit
+  std::optional<Rect> clip;      // output pixels
+  float pixelScale = 1;          // output pixels per local unit
 };
 
 // Gathers the triangles of one draw command, in the graphic's local space.

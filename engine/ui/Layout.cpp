@@ -102,8 +102,12 @@ LayoutSizes LayoutCalc::Get(GameObject* obj, int axis) {
 }
 
 float LayoutUtility::GetMinSize(GameObject* obj, int axis) { return LayoutCalc().Get(obj, axis).min; }
-float LayoutUtility::GetPreferredSize(GameObject* obj, int axis) { return LayoutCalc().Get(obj, axis).preferred; }
-float LayoutUtility::GetFlexibleSize(GameObject* obj, int axis) { return LayoutCalc().Get(obj, axis).flexible; }
+float LayoutUtility::GetPreferredSize(GameObject* obj, int axis) {
+  return LayoutCalc().Get(obj, axis).preferred;
+}
+float LayoutUtility::GetFlexibleSize(GameObject* obj, int axis) {
+  return LayoutCalc().Get(obj, axis).flexible;
+}
 
 void LayoutElement::Describe(TypeBuilder<LayoutElement>& t) {
   t.Field("ignoreLayout", &LayoutElement::ignoreLayout)
@@ -170,8 +174,8 @@ void LayoutGroup::SetChildAlongAxisKeepSize(Transform& t, int axis, float pos, f
 // ---------------------------------------------------------------------------------------
 // Horizontal / vertical
 
-LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(GameObject* child, int axis, LayoutCalc& calc, bool control,
-                                                        bool expand) const {
+LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(GameObject* child, int axis, LayoutCalc& calc,
+                                                        bool control, bool expand) const {
   LayoutSizes s;
   if (!control) {
     float size = AxisOf(child->transform().rect().size(), axis);
@@ -222,7 +226,9 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis, LayoutCalc& calc) {
   const float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
   auto children = RectChildren();
   if (reverseArrangement) std::reverse(children.begin(), children.end());
-  auto scaleOf = [&](GameObject* c) { return useScale ? AxisOf(c->transform().localScale().xy(), axis) : 1.f; };
+  auto scaleOf = [&](GameObject* c) {
+    return useScale ? AxisOf(c->transform().localScale().xy(), axis) : 1.f;
+  };
 
   if (cross) {
     const float inner = size - pad;
@@ -286,8 +292,8 @@ LayoutSizes GridLayoutGroup::Calculate(int axis, LayoutCalc&) {
       prefCols = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
     }
     const float pad = static_cast<float>(padding.horizontal());
-    return {pad + (cellSize.x + spacing.x) * minCols - spacing.x, pad + (cellSize.x + spacing.x) * prefCols - spacing.x,
-            0};
+    return {pad + (cellSize.x + spacing.x) * minCols - spacing.x,
+            pad + (cellSize.x + spacing.x) * prefCols - spacing.x, 0};
   }
   int minRows = 1;
   if (constraint == GridConstraint::FixedColumnCount) {
@@ -327,14 +333,16 @@ void GridLayoutGroup::SetLayout(int axis, LayoutCalc&) {
     cellsY = count;
     cellsX = n > cellsY ? static_cast<int>(std::ceil(n / static_cast<float>(cellsY) - 0.001f)) : 1;
   } else {
-    cellsX = cellSize.x + spacing.x <= 0
-                 ? n
-                 : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
-                                                           (cellSize.x + spacing.x))));
-    cellsY = cellSize.y + spacing.y <= 0
-                 ? n
-                 : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
-                                                           (cellSize.y + spacing.y))));
+    cellsX =
+        cellSize.x + spacing.x <= 0
+            ? n
+            : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
+                                                      (cellSize.x + spacing.x))));
+    cellsY =
+        cellSize.y + spacing.y <= 0
+            ? n
+            : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
+                                                      (cellSize.y + spacing.y))));
   }
   const int cornerX = static_cast<int>(startCorner) % 2;
   const int cornerY = static_cast<int>(startCorner) / 2;
@@ -348,7 +356,8 @@ void GridLayoutGroup::SetLayout(int axis, LayoutCalc&) {
     actualY = std::clamp(cellsY, 1, n);
     actualX = std::clamp(cellsX, 1, static_cast<int>(std::ceil(n / static_cast<float>(perMain))));
   }
-  const Vec2 required{actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y};
+  const Vec2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
+                      actualY * cellSize.y + (actualY - 1) * spacing.y};
   const Vec2 start{StartOffset(0, required.x), StartOffset(1, required.y)};
   for (int i = 0; i < n; ++i) {
     int px, py;
@@ -384,7 +393,8 @@ void ContentSizeFitter::OnEnable() { AddController(this); }
 void ContentSizeFitter::OnDisable() { RemoveController(this); }
 
 void ContentSizeFitter::Describe(TypeBuilder<ContentSizeFitter>& t) {
-  t.Field("horizontalFit", &ContentSizeFitter::horizontalFit).Field("verticalFit", &ContentSizeFitter::verticalFit);
+  t.Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+      .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(GameObject* rect) {
@@ -405,7 +415,8 @@ void LayoutRebuilder::RebuildAll() {
     if (std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
   }
   for (GameObject* r : roots) {
-    bool nested = std::any_of(roots.begin(), roots.end(), [r](GameObject* o) { return o != r && r->IsChildOf(o); });
+    bool nested =
+        std::any_of(roots.begin(), roots.end(), [r](GameObject* o) { return o != r && r->IsChildOf(o); });
     if (!nested) RebuildSubtree(r);
   }
 }

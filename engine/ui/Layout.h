@@ -55,7 +55,9 @@ struct Codec<ui::RectOffset> {
     else if (j.is_object())
       out = {j.value("left", 0), j.value("right", 0), j.value("top", 0), j.value("bottom", 0)};
   }
-  static Json Save(const ui::RectOffset& v, SaveContext&) { return Json::array({v.left, v.right, v.top, v.bottom}); }
+  static Json Save(const ui::RectOffset& v, SaveContext&) {
+    return Json::array({v.left, v.right, v.top, v.bottom});
+  }
 };
 }  // namespace engine
 

@@ -20,7 +20,8 @@ void UILineRenderer::Draw(const GraphicDrawArgs& args, DrawList& out) {
 
   auto discAt = [&](Vec2 p) {
     if (sp) {
-      mb.Quad({p.x - hw, p.y - hw, lineWidth, lineWidth}, SpriteUv(*sp, {0, 0}), SpriteUv(*sp, {1, 1}), color);
+      mb.Quad({p.x - hw, p.y - hw, lineWidth, lineWidth}, SpriteUv(*sp, {0, 0}), SpriteUv(*sp, {1, 1}),
+              color);
       return;
     }
     int c = mb.Vertex(p, {0, 0}, color);

@@ -49,7 +49,8 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
   if (!c) return {vr.min(), vr.max()};
   Affine2D m = viewObject()->transform().worldToLocal() * c->transform().localToWorld();
   Rect r = c->transform().rect();
-  Vec2 pts[4] = {m.Apply(r.min()), m.Apply({r.xMin(), r.yMax()}), m.Apply(r.max()), m.Apply({r.xMax(), r.yMin()})};
+  Vec2 pts[4] = {m.Apply(r.min()), m.Apply({r.xMin(), r.yMax()}), m.Apply(r.max()),
+                 m.Apply({r.xMax(), r.yMin()})};
   Bounds b{pts[0], pts[0]};
   for (Vec2 p : pts) {
     b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};

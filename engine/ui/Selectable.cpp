@@ -79,10 +79,18 @@ void Selectable::EvaluateState(bool instant) {
   if (!g) return;
   Color c = colors.normalColor;
   switch (s) {
-    case SelectionState::Normal: c = colors.normalColor; break;
-    case SelectionState::Highlighted: c = colors.highlightedColor; break;
-    case SelectionState::Pressed: c = colors.pressedColor; break;
-    case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Normal:
+      c = colors.normalColor;
+      break;
+    case SelectionState::Highlighted:
+      c = colors.highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      c = colors.pressedColor;
+      break;
+    case SelectionState::Disabled:
+      c = colors.disabledColor;
+      break;
   }
   const float k = colors.colorMultiplier;
   g->CrossFadeColor({c.r * k, c.g * k, c.b * k, c.a * k}, instant ? 0 : colors.fadeDuration, true, true);
@@ -189,7 +197,8 @@ void Toggle::Describe(TypeBuilder<Toggle>& t) {
   DescribeSelectable(t);
   t.Field("graphic", &Toggle::graphic).Field("group", &Toggle::group_);
   t.Custom(
-      "isOn", [](Toggle& tg, const Json& j, LoadContext&) {
+      "isOn",
+      [](Toggle& tg, const Json& j, LoadContext&) {
         if (j.is_boolean()) tg.isOn_ = j.get<bool>();
       },
       [](const Toggle& tg, SaveContext&) { return Json(tg.isOn_); });
@@ -319,7 +328,8 @@ void Slider::OnPointerDown(PointerEventData& e) {
   GameObject* handle = handleRect.get();
   if (handle && RectangleContainsScreenPoint(handle, e.position)) {
     Vec2 local;
-    if (ScreenPointToLocalPointInRectangle(handle, e.position, &local)) offset_ = local - handle->transform().rect().center();
+    if (ScreenPointToLocalPointInRectangle(handle, e.position, &local))
+      offset_ = local - handle->transform().rect().center();
     return;
   }
   UpdateDrag(e.position);
@@ -360,7 +370,8 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
       .Field("maxValue", &Slider::maxValue)
       .Field("wholeNumbers", &Slider::wholeNumbers);
   t.Custom(
-      "value", [](Slider& s, const Json& j, LoadContext&) {
+      "value",
+      [](Slider& s, const Json& j, LoadContext&) {
         if (j.is_number()) s.value_ = j.get<float>();
       },
       [](const Slider& s, SaveContext&) { return Json(s.value_); });

@@ -157,7 +157,9 @@ class ToggleGroup : public Component {
   void SetAllTogglesOff(bool notify = true);
   std::vector<Toggle*> toggles() const;
 
-  static void Describe(TypeBuilder<ToggleGroup>& t) { t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+  static void Describe(TypeBuilder<ToggleGroup>& t) {
+    t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+  }
 
  protected:
   void Start() override { EnsureValidState(); }
@@ -203,8 +205,12 @@ class Slider : public Selectable, public IInitializePotentialDragHandler, public
   void Set(float v, bool notify);
   float ClampValue(float v) const;
   void UpdateDrag(Vec2 screen);
-  int axis() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1; }
-  bool reversed() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
+  int axis() const {
+    return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+  }
+  bool reversed() const {
+    return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  }
   float value_ = 0;
   Vec2 offset_;
 };

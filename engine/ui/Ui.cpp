@@ -53,7 +53,8 @@ void RegisterComponents() {
   ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
 
   AnimationProperties::Register<CanvasGroup>(
-      "CanvasGroup", "alpha", [](CanvasGroup& g) { return g.alpha; }, [](CanvasGroup& g, float a) { g.SetAlpha(a); });
+      "CanvasGroup", "alpha", [](CanvasGroup& g) { return g.alpha; },
+      [](CanvasGroup& g, float a) { g.SetAlpha(a); });
   RegisterColorChannels<Graphic>("Graphic");
   RegisterColorChannels<Image>("Image");
   RegisterColorChannels<RawImage>("RawImage");
@@ -64,7 +65,8 @@ void RegisterComponents() {
 UiRoot CreateUiRoot(Scene* scene) {
   UiRoot r;
   Engine& eng = Engine::Get();
-  GameObject* canvas = scene ? GameObject::CreateIn(scene, "CanvasRoot", true) : GameObject::Create("CanvasRoot", nullptr, true);
+  GameObject* canvas = scene ? GameObject::CreateIn(scene, "CanvasRoot", true)
+                             : GameObject::Create("CanvasRoot", nullptr, true);
   if (int ui = Layers::NameToLayer("UI"); ui >= 0) canvas->SetLayer(ui);
   r.canvasObject = canvas;
   r.canvas = canvas->AddComponent<Canvas>();

@@ -55,10 +55,13 @@ void EventPass() {
 engine::detail::EngineBinding& Binding() {
   static engine::detail::EngineBinding binding(
       [](Engine& e) {
-        e.AddHook(FramePhase::Input, [] { EventPass(); }, kUiEventHookOrder);
-        e.AddHook(FramePhase::AfterLateUpdate, [] { LayoutRebuilder::RebuildAll(); }, kUiLayoutHookOrder);
+        e.AddHook(
+            FramePhase::Input, [] { EventPass(); }, kUiEventHookOrder);
+        e.AddHook(
+            FramePhase::AfterLateUpdate, [] { LayoutRebuilder::RebuildAll(); }, kUiLayoutHookOrder);
         // Before the render system's own hook (order 0): attach to a newly installed one.
-        e.AddHook(FramePhase::Render, [] { AttachRender(); }, -100);
+        e.AddHook(
+            FramePhase::Render, [] { AttachRender(); }, -100);
         AttachRender();
       },
       nullptr);
@@ -98,8 +101,8 @@ struct WalkCtx {
 
 class Walker {
  public:
-  Walker(detail::Frame& f, std::vector<detail::Batch>& queue, const detail::Batch& batch, const Affine2D& worldToScreen,
-         bool forRaycast)
+  Walker(detail::Frame& f, std::vector<detail::Batch>& queue, const detail::Batch& batch,
+         const Affine2D& worldToScreen, bool forRaycast)
       : f_(f), queue_(queue), batch_(batch), worldToScreen_(worldToScreen), forRaycast_(forRaycast) {}
 
   void Walk(GameObject* g, const Affine2D& parentWorld, WalkCtx ctx, bool batchRoot) {
@@ -313,7 +316,9 @@ void DrawFrame(const Frame& f, const RenderContext& ctx, DrawList& out) {
   const float kx = ctx.screenWidth / sw, ky = ctx.screenHeight / sh;
   const Affine2D flip{kx, 0, 0, -ky, 0, sh * ky};
   const Rect outputRect{0, 0, static_cast<float>(ctx.screenWidth), static_cast<float>(ctx.screenHeight)};
-  auto toOutputRect = [&](const Rect& s) { return Rect{s.x * kx, (sh - s.yMax()) * ky, s.width * kx, s.height * ky}; };
+  auto toOutputRect = [&](const Rect& s) {
+    return Rect{s.x * kx, (sh - s.yMax()) * ky, s.width * kx, s.height * ky};
+  };
   for (const Batch& b : f.batches) {
     for (size_t i = b.begin; i < b.end; ++i) {
       const Item& it = f.items[i];
@@ -333,7 +338,8 @@ void DrawFrame(const Frame& f, const RenderContext& ctx, DrawList& out) {
         visible = Rect::Intersect(visible, c);
       }
       if (!g->drawsOutsideRect() && !Overlaps(Bounds(args.toOutput, g->rect()), visible)) continue;
-      args.pixelScale = std::sqrt(std::fabs(args.toOutput.a * args.toOutput.d - args.toOutput.b * args.toOutput.c));
+      args.pixelScale =
+          std::sqrt(std::fabs(args.toOutput.a * args.toOutput.d - args.toOutput.b * args.toOutput.c));
       g->Draw(args, out);
     }
   }

@@ -53,7 +53,7 @@ namespace detail {
 // A clipping rect: bounds in screen pixels for drawing, exact rect for point tests.
 struct ClipNode {
   int parent = -1;
-  Rect screenBounds;       // intersected with the parents'
+  Rect screenBounds;  // intersected with the parents'
   Affine2D screenToLocal;
   Rect local;
   bool Contains(const std::vector<ClipNode>& all, Vec2 screen) const;

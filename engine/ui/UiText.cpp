@@ -77,14 +77,18 @@ void Text::Draw(const GraphicDrawArgs& args, DrawList& out) {
     // Axis-aligned with y flipped (the usual case): place the image pixel for pixel.
     Vec2 tl = m.Apply({r.xMin(), r.yMax()});
     float x0 = std::round(tl.x + last_.imageOffset.x), y0 = std::round(tl.y + last_.imageOffset.y);
-    cmd.vertices = {{{x0, y0}, {0, 0}, vc}, {{x0 + w, y0}, {1, 0}, vc}, {{x0 + w, y0 + h}, {1, 1}, vc},
+    cmd.vertices = {{{x0, y0}, {0, 0}, vc},
+                    {{x0 + w, y0}, {1, 0}, vc},
+                    {{x0 + w, y0 + h}, {1, 1}, vc},
                     {{x0, y0 + h}, {0, 1}, vc}};
   } else {
     // Rotated or mirrored: map the image rect through the transform.
     float lx = r.xMin() + last_.imageOffset.x / scale, ly = r.yMax() - last_.imageOffset.y / scale;
     float lw = w / scale, lh = h / scale;
-    cmd.vertices = {{m.Apply({lx, ly}), {0, 0}, vc}, {m.Apply({lx + lw, ly}), {1, 0}, vc},
-                    {m.Apply({lx + lw, ly - lh}), {1, 1}, vc}, {m.Apply({lx, ly - lh}), {0, 1}, vc}};
+    cmd.vertices = {{m.Apply({lx, ly}), {0, 0}, vc},
+                    {m.Apply({lx + lw, ly}), {1, 0}, vc},
+                    {m.Apply({lx + lw, ly - lh}), {1, 1}, vc},
+                    {m.Apply({lx, ly - lh}), {0, 1}, vc}};
   }
   cmd.indices = {0, 1, 2, 0, 2, 3};
   out.Add(std::move(cmd));

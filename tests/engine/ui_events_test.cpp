@@ -284,11 +284,11 @@ TEST_F(UiEvents, EventsArriveBeforeUpdates) {
 }
 
 TEST_F(UiEvents, ScaledCanvasMapsScreenPoints) {
-  Screen::SetSize(540, 960);  // half the reference resolution: scale 0.5
+  Screen::SetSize(540, 960);                                   // half the reference resolution: scale 0.5
   GameObject* a = ImageBox("a", nullptr, 100, 100, 200, 200);  // canvas units
   Frame();
   EXPECT_FLOAT_EQ(root.canvas->scaleFactor(), 0.5f);
-  EXPECT_EQ(TopHit({60, 60}), a);   // canvas (120, 120)
+  EXPECT_EQ(TopHit({60, 60}), a);          // canvas (120, 120)
   EXPECT_EQ(TopHit({160, 160}), nullptr);  // canvas (320, 320)
   Vec2 local;
   ASSERT_TRUE(ScreenPointToLocalPointInRectangle(a, {100, 100}, &local));

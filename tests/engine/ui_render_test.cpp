@@ -81,8 +81,9 @@ TEST_F(UiRender, FilledImagesCoverTheExpectedPart) {
     DrawList out = Draw();
     ASSERT_EQ(out.commands().size(), 1u);
     Area a = Measure(out.commands()[0], 100, 100, 200);
-    std::string label = "method " + std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) +
-                        (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount);
+    std::string label = "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
+                        std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") +
+                        std::to_string(c.amount);
     EXPECT_NEAR(a.area, c.area, 1e-3) << label;
     EXPECT_NEAR(a.centroid.x, c.centroid.x, 1e-3) << label;
     EXPECT_NEAR(a.centroid.y, c.centroid.y, 1e-3) << label;
@@ -150,6 +151,23 @@ TEST_F(UiRender, PreserveAspectFitsTheSprite) {
   EXPECT_NEAR(a.centroid.y, 50, 1e-3);
   img->SetNativeSize();
   EXPECT_EQ(box->transform().sizeDelta(), Vec2(40, 20));
+}
+
+TEST_F(UiRender, RawImageDrawsItsTextureWithTheUvRect) {
+  GameObject* box = Box("raw", nullptr, 100, 100, 200, 100);
+  auto* raw = box->AddComponent<RawImage>();
+  raw->texture = std::make_shared<engine::Image>(64, 32);
+  raw->uvRect = {0.5f, 0, 0.5f, 1};  // the right half
+  DrawList out = Draw();
+  ASSERT_EQ(out.commands().size(), 1u);
+  const DrawCmd& cmd = out.commands()[0];
+  EXPECT_EQ(cmd.image, raw->texture);
+  EXPECT_EQ(cmd.vertices[0].uv, Vec2(0.5f, 0));  // top-left
+  EXPECT_EQ(cmd.vertices[2].uv, Vec2(1, 1));     // bottom-right
+  raw->SetNativeSize();
+  EXPECT_EQ(box->transform().sizeDelta(), Vec2(32, 32));
+  raw->texture.reset();
+  EXPECT_EQ(Draw().commands()[0].image, nullptr) << "flat colour without a texture";
 }
 
 TEST_F(UiRender, CanvasGroupAlphaMultipliesDownTheTree) {

@@ -71,7 +71,8 @@ TEST_F(UiWidgets, TogglesInAGroupAreExclusive) {
     tg->graphic = check->GetComponent<Image>();
     tg->SetIsOnWithoutNotify(i == 0);
     tg->SetGroup(group);
-    tg->onValueChanged.AddListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
+    tg->onValueChanged.AddListener(
+        [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
     t.push_back(tg);
   }
   Frame();
@@ -180,7 +181,9 @@ TEST_F(UiWidgets, DropdownOpensPicksAndCloses) {
 
   // A click outside closes it without a change, and it does not reach what is below.
   int below = 0;
-  ImageBox("other", nullptr, 700, 100, 200, 200)->AddComponent<Button>()->onClick.AddListener([&] { ++below; });
+  ImageBox("other", nullptr, 700, 100, 200, 200)->AddComponent<Button>()->onClick.AddListener([&] {
+    ++below;
+  });
   Frame();
   Click({300, 1040});
   ASSERT_TRUE(dd->isExpanded());
@@ -262,11 +265,29 @@ TEST_F(UiWidgets, InputFieldCountsCodePointsAndEndsEditWhenPressingElsewhere) {
 
 TEST_F(UiWidgets, RegisteredTypesCarryTheirFields) {
   RegisterComponents();  // twice: idempotent
-  const char* types[] = {"Canvas",      "CanvasScaler", "GraphicRaycaster", "CanvasGroup",   "Image",
-                         "RawImage",    "Text",         "Mask",             "RectMask2D",    "UILineRenderer",
-                         "EventSystem", "Selectable",   "Button",           "Toggle",        "ToggleGroup",
-                         "Slider",      "Dropdown",     "InputField",       "ScrollRect",    "LayoutElement",
-                         "HorizontalLayoutGroup",       "VerticalLayoutGroup",               "GridLayoutGroup",
+  const char* types[] = {"Canvas",
+                         "CanvasScaler",
+                         "GraphicRaycaster",
+                         "CanvasGroup",
+                         "Image",
+                         "RawImage",
+                         "Text",
+                         "Mask",
+                         "RectMask2D",
+                         "UILineRenderer",
+                         "EventSystem",
+                         "Selectable",
+                         "Button",
+                         "Toggle",
+                         "ToggleGroup",
+                         "Slider",
+                         "Dropdown",
+                         "InputField",
+                         "ScrollRect",
+                         "LayoutElement",
+                         "HorizontalLayoutGroup",
+                         "VerticalLayoutGroup",
+                         "GridLayoutGroup",
                          "ContentSizeFitter"};
   for (const char* name : types) {
     const ComponentType* t = ComponentRegistry::Find(name);

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/automation/Script.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Ui.h"
+
+namespace {
+
+using namespace engine;
+
+struct ScriptFixture : ::testing::Test {
+  engine::testing::TestApp app{[] {
+    engine::testing::TestAppOptions o;
+    o.width = 540;
+    o.height = 960;
+    return o;
+  }()};
+  ui::UiRoot root = ui::CreateUiRoot();
+  int clicks = 0;
+  ui::Text* label = nullptr;
+
+  void SetUp() override {
+    auto* btn = GameObject::Create("btnPlay", root.canvasObject, true);
+    btn->transform().SetSizeDelta({400, 160});
+    btn->transform().SetAnchoredPosition({0, -300});
+    btn->AddComponent<ui::Image>();
+    btn->AddComponent<ui::Button>()->onClick.AddListener([this] { ++clicks; });
+    auto* txt = GameObject::Create("txtTitle", root.canvasObject, true);
+    txt->transform().SetSizeDelta({800, 120});
+    label = txt->AddComponent<ui::Text>();
+    label->text = "Kivora";
+    app.StepFrames(1);
+  }
+
+  ScriptResult RunText(const std::string& text) {
+    std::vector<ScriptCommand> cmds;
+    auto parsed = Script::Parse(text, cmds);
+    if (!parsed.ok) return parsed;
+    return Script::Run(cmds, app.driver());
+  }
+};
+
+TEST_F(ScriptFixture, TapOnAButtonPathFiresItOnce) {
+  auto r = RunText("tap CanvasRoot/btnPlay\nframes 2\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(clicks, 1);
+  // A tap at reference coordinates: the button's centre is 300 below the canvas centre.
+  r = RunText("tap 540,1260\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(clicks, 2);
+  r = RunText("tap 100,100\n");
+  EXPECT_EQ(clicks, 2) << "a tap beside the button does not fire it";
+}
+
+TEST_F(ScriptFixture, ExpectationsReportTheFailingLine) {
+  EXPECT_TRUE(RunText("expect-text CanvasRoot/txtTitle Kivora\nexpect-active CanvasRoot/btnPlay\n").ok);
+  auto r = RunText("wait 0.1\nexpect-text CanvasRoot/txtTitle \"Something else\"\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("line 2"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("Kivora"), std::string::npos) << r.error;
+  root.canvasObject->Find("btnPlay")->SetActive(false);
+  r = RunText("expect-active CanvasRoot/btnPlay\n");
+  EXPECT_FALSE(r.ok);
+  r = RunText("tap CanvasRoot/btnPlay\n");
+  EXPECT_FALSE(r.ok) << "an inactive target cannot be tapped";
+}
+
+TEST_F(ScriptFixture, ParseRejectsBadLines) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"wait 1.5\nframes 3\nkey escape\n", true},
+      {"drag a b c over 0.5\n", true},
+      {"drag a\n", false},
+      {"drag a b over\n", false},
+      {"wait -1\n", false},
+      {"frames many\n", false},
+      {"jump 3\n", false},
+  };
+  for (auto& c : cases) {
+    std::vector<ScriptCommand> cmds;
+    EXPECT_EQ(Script::Parse(c.text, cmds).ok, c.ok) << c.text;
+  }
+}
+
+}  // namespace
