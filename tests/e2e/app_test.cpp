@@ -19,7 +19,7 @@ struct RunResult {
   std::string output;
 };
 
-RunResult Run(const std::string& args) {
+RunResult RunApp(const std::string& args) {
   std::string cmd = std::string(KIVORA_BINARY) + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -51,14 +51,14 @@ class AppTest : public ::testing::Test {
 };
 
 TEST_F(AppTest, HeadlessRunOfThirtyFramesExitsCleanly) {
-  auto r = Run(Common() + " --frames 30");
+  auto r = RunApp(Common() + " --frames 30");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(fs::exists(dir / "data")) << "the data directory is made";
 }
 
 TEST_F(AppTest, ScreenshotHasTheRequestedSizeAndShowsSomething) {
   auto shot = dir / "shot.png";
-  auto r = Run(Common() + " --size 540x960 --frames 20 --screenshot " + shot.string());
+  auto r = RunApp(Common() + " --size 540x960 --frames 20 --screenshot " + shot.string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto img = engine::Image::LoadPng(shot.string());
   ASSERT_TRUE(img);
@@ -74,11 +74,11 @@ TEST_F(AppTest, ScreenshotHasTheRequestedSizeAndShowsSomething) {
 
 TEST_F(AppTest, BadFlagsExitWithTwo) {
   for (const char* bad : {"--bogus", "--frames", "--frames -3", "--size 12", "--size axb", "--seconds x"}) {
-    auto r = Run(std::string("--headless ") + bad);
+    auto r = RunApp(std::string("--headless ") + bad);
     EXPECT_EQ(r.exitCode, 2) << bad << "\n" << r.output;
     EXPECT_NE(r.output.find("kivora:"), std::string::npos) << bad;
   }
-  EXPECT_EQ(Run("--help").exitCode, 0);
+  EXPECT_EQ(RunApp("--help").exitCode, 0);
 }
 
 TEST_F(AppTest, FailedExpectationOrMissingTargetExitsWithOne) {
@@ -91,14 +91,14 @@ TEST_F(AppTest, FailedExpectationOrMissingTargetExitsWithOne) {
       {"# comment\n\nfrobnicate 3\n", "line 3"},
   };
   for (auto& c : cases) {
-    auto r = Run(Common() + " --script " + WriteScript(c.script));
+    auto r = RunApp(Common() + " --script " + WriteScript(c.script));
     EXPECT_EQ(r.exitCode, 1) << c.script << r.output;
     EXPECT_NE(r.output.find(c.lineInMessage), std::string::npos) << r.output;
   }
 }
 
 TEST_F(AppTest, DumpUiListsTheActiveScene) {
-  auto r = Run(Common() + " --frames 5 --dump-ui");
+  auto r = RunApp(Common() + " --frames 5 --dump-ui");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.rfind("scene ", 0) == 0 || r.output.find("\nscene ") != std::string::npos, true) << r.output;
 }
