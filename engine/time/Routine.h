@@ -144,6 +144,10 @@ struct WaitRealSeconds {
   explicit WaitRealSeconds(double s) : seconds(s) {}
   double seconds;
 };
+// Note for GCC 12: a lambda written inside the co_await expression is a temporary of that
+// expression, and this compiler may destroy such temporaries twice. Give the predicate only
+// trivially destructible captures (plain pointers, this, numbers), never a shared_ptr or a
+// string; keep owning handles as locals of the routine instead.
 struct WaitUntil {
   template <class F>
   requires std::predicate<F&>

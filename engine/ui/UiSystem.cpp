@@ -273,6 +273,8 @@ void BuildFrame(Frame& f, Pass pass) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     Camera* cam = c->renderCamera();
     if (cam && !cam->isActiveAndEnabled()) continue;
+    // A camera shows (and hit-tests) only the canvases whose layer is in its culling mask.
+    if (cam && !cam->cullingMask.Contains(c->gameObject()->layer())) continue;
     const bool overlay = cam == nullptr;
     if ((pass == Pass::Camera && overlay) || (pass == Pass::Overlay && !overlay)) continue;
     Batch b;

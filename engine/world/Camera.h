@@ -12,7 +12,8 @@
 // ascending depth, equal depths in the order the cameras were created. Each clears its pixel
 // rectangle as clearFlags says (SolidColor: a quad of backgroundColor; Depth and Nothing
 // leave the pixels, there is no depth buffer in 2D), then draws the world renderers whose
-// object layer is in cullingMask. Camera-space UI canvases are drawn by the UI collector
+// object layer is in cullingMask. Camera-space UI canvases are drawn (and hit-tested) only
+// when their object's layer is in their camera's cullingMask, by the UI collector
 // (order 100), so the UI of every camera comes after the world of every camera.
 #pragma once
 

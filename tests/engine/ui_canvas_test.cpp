@@ -84,6 +84,25 @@ TEST_F(UiCanvas, OverlayCanvasesSitAboveCameraCanvases) {
   EXPECT_EQ(f.batches[2].canvas, root.canvas);
 }
 
+TEST_F(UiCanvas, CameraCanvasOutsideItsCameraCullingMaskIsNeitherDrawnNorHit) {
+  const int outUi = Layers::Define("OutUI");
+  Camera* cam = MakeCamera("cam", {0, 0, 1, 1}, 0);
+  GameObject* canvas = CameraCanvas("camCanvas", cam);
+  GameObject* img = ImageBox("img", canvas, 0, 0, 100, 100);
+  Frame();
+  ASSERT_EQ(TopHit({20, 20}), img);
+  canvas->SetLayerRecursively(outUi);
+  cam->cullingMask.Remove(outUi);
+  Frame();
+  EXPECT_EQ(TopHit({20, 20}), nullptr);
+  detail::Frame f;
+  detail::BuildFrame(f, detail::Pass::Camera);
+  EXPECT_TRUE(f.batches.empty());
+  cam->cullingMask.Add(outUi);
+  Frame();
+  EXPECT_EQ(TopHit({20, 20}), img);
+}
+
 TEST_F(UiCanvas, CameraCanvasWithoutACameraActsAsOverlay) {
   GameObject* canvas = CameraCanvas("noCam", nullptr, 50);
   GameObject* img = ImageBox("img", canvas, 100, 100, 100, 100);

@@ -1,0 +1,20 @@
+// TaskDataLevelUp: the player-level mission: re-checks its stages after each level-up.
+//
+// Contract: update() is the hook the save records and the level flow call; the mission
+// logic itself (targets of the server settings, the stored mission record, TASK_NEW_REWARD)
+// belongs to the mission module. Until that module installs its handler in onUpdate, a
+// call is only counted (updateCount), so callers and their tests can see that it came.
+// Main thread only.
+#pragma once
+
+#include <functional>
+
+class TaskDataLevelUp {
+ public:
+  static void update() {
+    ++updateCount;
+    if (onUpdate) onUpdate();
+  }
+  static inline int updateCount = 0;
+  static inline std::function<void()> onUpdate;
+};

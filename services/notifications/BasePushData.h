@@ -1,0 +1,84 @@
+// BasePushData: the push settings of one local-notification condition, a section of the
+// server settings: "pushSwitch" (on when it equals "on" in any letter case), "pushTime"
+// (hours, minutes and seconds separated by ':' or '：') and "multi_pushText" (language
+// name to text). PushTime starts as today at midnight; the parsing step (run by the JSON
+// reader, failures logged by baseStringData) sets it to today at "pushTime". The four
+// conditions with a threshold add "pushCondition".
+// Main thread only.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "data/config/baseStringData.h"
+#include "framework/core/DateTime.h"
+#include "framework/text/enLanguage.h"
+
+class BasePushData : public baseStringData {
+ public:
+  std::string pushSwitch;
+  std::string pushTime;
+  std::map<std::string, std::string> multi_pushText;
+
+  DateTime PushTime = DateTime::Today();
+
+  bool IsSwitchOn() const;
+  // The text under the language's name, or empty.
+  std::optional<std::string> GetPushText(enLanguage language) const;
+  // The text of the effective language of the language tables.
+  std::optional<std::string> GetPushText() const;
+
+  template <class V>
+  void JsonFields(V& v) {
+    v.Field("pushSwitch", pushSwitch);
+    v.Field("pushTime", pushTime);
+    v.Field("multi_pushText", multi_pushText);
+  }
+
+ protected:
+  void Init() override;
+};
+
+class pushLevelUp : public BasePushData {
+ public:
+  float pushCondition = 0;
+  template <class V>
+  void JsonFields(V& v) {
+    BasePushData::JsonFields(v);
+    v.Field("pushCondition", pushCondition);
+  }
+};
+
+class pushSectionPass : public BasePushData {
+ public:
+  int pushCondition = 0;
+  template <class V>
+  void JsonFields(V& v) {
+    BasePushData::JsonFields(v);
+    v.Field("pushCondition", pushCondition);
+  }
+};
+
+class pushNoCoin : public BasePushData {
+ public:
+  int pushCondition = 0;
+  template <class V>
+  void JsonFields(V& v) {
+    BasePushData::JsonFields(v);
+    v.Field("pushCondition", pushCondition);
+  }
+};
+
+class pushGiveUpGame : public BasePushData {
+ public:
+  int pushCondition = 0;
+  template <class V>
+  void JsonFields(V& v) {
+    BasePushData::JsonFields(v);
+    v.Field("pushCondition", pushCondition);
+  }
+};
+
+class pushMission : public BasePushData {};
+class pushNoActive : public BasePushData {};

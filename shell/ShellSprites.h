@@ -1,0 +1,6 @@
+// Sprites of the shell drawn by code (white shapes that a graphic's colour tints), registered
+// under their names: "shell/star" (a five-pointed star, 128 px) and "shell/fillicon" (the fill
+// puzzle's mark: a 3 x 3 grid crossed by one path, 128 px). Registering again replaces them (after a sprite cache clear).
+#pragma once
+
+void RegisterShellSprites();

@@ -1,0 +1,125 @@
+// GameView: the in-game frame over the running puzzle scene (view type GameView, opened
+// with a GameContext).
+//
+// Contract:
+// - Buttons talk to the puzzle only through the UI event bus: reset sends UI_Game_Reset,
+//   undo UI_Game_Undo, a paid hint UI_Game_Hint carrying its price in int_param1 (with the "hint" sound except in ESCAPE and
+//   ONESTROKE, and one count of the daily hint mission), skip UI_Skip_NewbieGuide (and shows
+//   the play buttons); a hint the player cannot pay opens the free-hint dialog. Home pops
+//   every context and loads "Home" after 0.45 s with the home view; pause opens the pause
+//   dialog; the shop button asks for the shop (which the view stack drops).
+// - Button handlers are attached after the entry animation and on resume, and detached on
+//   pause, on exit and on UI_Disable_GameViewButtons, attached again on
+//   UI_Enable_GameViewButtons; they are never attached twice.
+// - On entry: play buttons hidden and the skip button shown on a guide level; pause hidden
+//   in daily mode; title, coins, hint price and the pause red dot written; the undo holder
+//   hidden; the half-price countdown refreshed (a 1 s repeating timer while the window is
+//   open, paused outside it).
+// - After the entry animation: a trial that ran out opens its unlock dialog; else a pending
+//   delayed-dialog flag is cleared (and nothing more happens); else the auto-dialog queue is
+//   asked; then (unless the flag was pending) the honour button's change animation.
+// - Coin changes: a gain of at least 1 flies coins from startPoint to endPoint and rolls the
+//   counter from the first arrival; a loss or no change rolls the counter over 1 s.
+// - Experience changes: only the last change is kept in PlayerExpQueue for the result.
+// - UI_Game_Completed: the frame pops itself and 0.4 s later pushes the level result
+//   (LevelSettlementContext) or, in daily mode, the daily result.
+// Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "engine/time/Timers.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "framework/core/GameType.h"
+#include "framework/events/UIEvent.h"
+#include "framework/ui/AnimateView.h"
+#include "shell/game/GameContext.h"
+
+class GoldInfoUI;
+class PlayerInfoUI;
+class HintAnimController;
+class HonorButton;
+
+class GameView : public Orvo::AnimateView {
+ public:
+  engine::Ref<engine::ui::Text> txtLevel;
+  engine::Ref<engine::ui::Text> txtGold;
+  engine::Ref<engine::ui::Button> btnHome;
+  engine::Ref<engine::ui::Button> btnPause;
+  engine::Ref<engine::ui::Button> btnReset;
+  engine::Ref<engine::ui::Button> btnUndo;
+  engine::Ref<engine::ui::Button> btnHint;
+  engine::Ref<engine::ui::Button> btnSkip;
+  engine::Ref<engine::ui::Button> btnVideo;
+  engine::Ref<engine::ui::Button> btnShop;
+  engine::Ref<engine::ui::Button> btnMission;
+  engine::Ref<engine::ui::Button> btnHonor;
+  engine::Ref<engine::GameObject> buttons;
+  engine::Ref<engine::ui::Text> txtHintCoint;
+  engine::Ref<engine::GameObject> goUndoButton;
+  engine::Ref<engine::GameObject> contHalfTip;
+  engine::Ref<engine::ui::Text> txtHalfCountDown;
+  std::vector<engine::Ref<engine::ui::Button>> actionButtons;
+  engine::Ref<engine::GameObject> startPoint;
+  engine::Ref<engine::GameObject> endPoint;
+  engine::Ref<GoldInfoUI> goldInfoUI;
+  engine::Ref<HonorButton> honorButton;
+  engine::TimerHandle halfOffTimer;
+  engine::Ref<PlayerInfoUI> playerInfo;
+  engine::Ref<HintAnimController> hintAnimController;
+  engine::Ref<engine::GameObject> pauseRedDot;
+
+  // What the completion handler copied from the event.
+  GameType completedGameType = GameType::FILL;
+  int completedSection = 0;
+  int completedLevel = 0;
+  bool completedNew = false;
+
+  void OnEnter(Orvo::ContextPtr context) override;
+  void OnExit(Orvo::ContextPtr context) override;
+  void OnPause(Orvo::ContextPtr context) override;
+  void OnResume(Orvo::ContextPtr context) override;
+  void OnEnterAnimateEnd(Orvo::ContextPtr context) override;
+  void OnExitAnimateEnd(Orvo::ContextPtr context) override;
+
+  void InitButtonsEvent();
+  void ResetButtonsEvent();
+  bool buttonsAttached() const { return attached_; }
+
+  void OnBtnHomeClicked();
+  void OnBtnPauseClicked();
+  void OnBtnResetClicked();
+  void OnBtnUndoClicked();
+  void OnBtnHintClicked();
+  void OnBtnSkipClicked();
+  void OnBtnVideoClicked() {}
+  void OnBtnShopClicked();
+  void OnBtnAskClicked();
+  void RefreshHalfOffTime();
+
+  static void Describe(engine::TypeBuilder<GameView>& t);
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void InitView(const Orvo::ContextPtr& context);
+  void OnGameCompleted(OUIEvent& e);
+  void OnCoinChanged(OUIEvent& e);
+  void OnExpChangeLog(OUIEvent& e);
+  void OnPauseRedDot(OUIEvent& e);
+  void AddEnterHandlers();
+  void RemoveEnterHandlers();
+  void ShowPlayButtons();
+
+  struct Attached {
+    engine::Ref<engine::ui::Button> button;
+    int id = 0;
+  };
+  std::vector<Attached> attachedHandlers_;
+  bool attached_ = false;
+  bool startHandlers_ = false;
+  engine::TimerHandle completionTimer_;
+};

@@ -1,0 +1,197 @@
+// LevelSettleMentView: the level result after every completed level in normal mode (view
+// type LevelSettleMentView, opened with a LevelSettlementContext), with its experience bar
+// and level-up reward panel.
+//
+// Contract:
+// - Opening: the section progress (integer percent of (level + 1) / levels of the world) and
+//   "+20"; Next for a middle level, Complete for the section's last; a first completion
+//   fills the badge over 0.5 s and keeps one star to fly (the star counter shows the total
+//   less that star); a replay shows both at once. 20 coins are granted on every opening
+//   (kind video, saved at once, coin event 0.5 s later, which flies 20 coins to the counter).
+// - Next (goToNext, at most once per opening): the pending star flies first; then, on the
+//   next timer tick, the routing: after the first completion of a section's last level the
+//   section list celebrating that section; after a replay of the game's last level the
+//   section list; otherwise the next level when the network is reachable, else the
+//   no-network dialog (confirm: next level anyway; close: the section list).
+// - Complete: after the star check the result pops and the section list opens after "Home"
+//   has loaded, followed by the completion badge when the section was finished for the
+//   first time.
+// - InitUi (started on every opening): the experience bar runs from the change the in-game
+//   frame recorded (PlayerExpQueue) and pulses the level badge per level reached; when the
+//   level rose and level-up coins were given the level-up panel opens: OK / no-thanks fly
+//   the coins and route on; from the settings' levelUpVideo level on, a video button offers
+//   levelUpReward x the coins (source "levelup_double"; with no video ready a toast says so).
+//   Without a record the three bottom buttons show at once; otherwise they pop in when the
+//   bar ends without a level-up.
+// - After the entry animation the publisher plug-in is asked for an interstitial at "pos3".
+// - The object is destroyed after every exit animation, so every result starts afresh.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "framework/core/GameType.h"
+#include "framework/events/UIEvent.h"
+#include "framework/ui/AnimateView.h"
+
+class GoldInfoUI;
+class PlayerInfoUI;
+
+class LevelSettlementContext : public Orvo::BaseContext {
+ public:
+  LevelSettlementContext(::GameType gameType, int sectionId, int levelId, bool completedNewLevel)
+      : Orvo::BaseContext(Orvo::UIType::LevelSettleMentView),
+        SectionId(sectionId),
+        LevelId(levelId),
+        CompletedNewLevel(completedNewLevel),
+        GameType(gameType) {}
+  int SectionId;
+  int LevelId;
+  bool CompletedNewLevel;
+  bool videoWatched = false;
+  ::GameType GameType;
+  int addedCoin = 0;
+};
+
+// The level-up panel's animation hooks.
+class LevelSettlementRewardPanel : public engine::Component {
+ public:
+  void onBoxFly();
+  void onBoxOpen() {}
+  static void Describe(engine::TypeBuilder<LevelSettlementRewardPanel>&) {}
+};
+
+class LevelSettleMentView : public Orvo::AnimateView {
+ public:
+  static constexpr float AD_DELAY = 0.3f;
+  static constexpr float AD_DELAY_CHANCE = 0.1f;
+  static constexpr float AD_DELAY_DEFAULT = 0.f;
+  static constexpr int kCompleteCoins = 20;
+
+  float btnDuration = 0.25f;
+  engine::Ref<engine::GameObject> particleSystem;
+  std::shared_ptr<LevelSettlementContext> mSettlement;
+  engine::Ref<PlayerInfoUI> playerInfo;
+  engine::Ref<engine::ui::Text> textProgress;
+  engine::Ref<engine::ui::Text> textAddGold;
+  engine::Ref<engine::ui::Button> btnAd;
+  engine::Ref<engine::ui::Button> btnNext;
+  engine::Ref<engine::ui::Button> btnComplete;
+  engine::Ref<engine::ui::Image> badgeComplete;
+  bool isAddStar = false;
+  bool isShowBadge = false;
+  engine::Ref<engine::GameObject> startCoinPoint;
+  engine::Ref<engine::GameObject> endCoinPoint;
+  engine::Ref<engine::GameObject> startStarPoint;
+  engine::Ref<engine::GameObject> endStarPoint;
+  engine::Ref<engine::ui::Text> txtGold;
+  engine::Ref<engine::ui::Text> txtStar;
+  engine::Ref<GoldInfoUI> goldInfoUI;
+  std::string starSprite = "builtin/circle";
+  engine::Ref<engine::GameObject> contObj;
+  engine::Ref<engine::GameObject> buttonAdd;
+  engine::Ref<engine::GameObject> contAd;
+  engine::Ref<engine::GameObject> contSectionCom;
+  engine::Ref<engine::Animator> animatorSectionCom;
+  engine::Ref<engine::GameObject> nativeAds;
+  engine::Ref<engine::ui::Button> closeBtn;
+  engine::Ref<engine::ui::Button> shareBtn;
+  engine::Ref<engine::ui::Button> nextBtn;
+  engine::Ref<engine::ui::Button> buttonAddBtn;
+  // Level-up panel and experience bar.
+  engine::Ref<engine::ui::Slider> sliderExp;
+  engine::Ref<engine::ui::Text> txtPlayerLevel;
+  engine::Ref<engine::ui::Image> levelBg;
+  engine::Ref<engine::ui::Image> goldPanel;
+  engine::Ref<engine::ui::Text> textGold;
+  engine::Ref<engine::ui::Image> light;
+  engine::Ref<engine::Animator> rewardPanelAnimator;
+  engine::Ref<engine::ui::Text> goldText;
+  engine::Ref<engine::GameObject> btnWatchVideo;
+  engine::Ref<engine::GameObject> btnOk;
+  engine::Ref<engine::GameObject> btnNoThanks;
+  engine::Ref<engine::ui::Text> rewardBtnTxt;
+  engine::Ref<engine::ui::Button> btnNoThanksComp;
+  engine::Ref<engine::ui::Button> btnOkComp;
+  engine::Ref<engine::ui::Button> btnWatchVideoComp;
+  engine::Ref<engine::GameObject> goldJumpTransfrom;
+  engine::Ref<engine::GameObject> glodSecondPoint;
+  engine::Ref<engine::GameObject> glodEndPoint;
+
+  bool showAdAfterClick = true;
+  bool levelUp = false;
+  bool goNext = false;
+  bool canLevelUp = false;
+  bool isNewSectionComp = false;
+  int coinCount = 0;
+  int levelResult = 0;
+  std::string videoFrom = "levelup_double";
+
+  void OnAwake() override;
+  void OnEnter(Orvo::ContextPtr context) override;
+  void OnExit(Orvo::ContextPtr context) override;
+  void OnPause(Orvo::ContextPtr) override {}
+  void OnResume(Orvo::ContextPtr) override {}
+  void OnEnterAnimateEnd(Orvo::ContextPtr context) override;
+  void OnExitAnimateEnd(Orvo::ContextPtr context) override;
+
+  void OnAdClick();
+  void OnAdStateChange();
+  void OnNextClick();
+  void OnCompleteClick();
+  void OnBtnNextClicked();
+  void OnBtnCloseClicked();
+  void OnBtnAddClicked();
+  void OnBtnShareClicked();
+  void OnBtnCoinClicked();
+  void OnBtnWatchVideoClicked() {}
+  void OnVideoLoadingClosed();
+  void OnNoThanksClicked();
+  void OnLevelUpVideoClicked();
+  void OnVideoCompleted(const std::string& from);
+  void OnVideoCloseed(const std::string& from);
+  void goToNext();
+  // The interstitial rule after a result (evaluated, its answer not acted on).
+  static bool needShowAd();
+
+  static void Describe(engine::TypeBuilder<LevelSettleMentView>& t);
+
+ protected:
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void initPassComplete();
+  void AddButtonClick();
+  void RemoveButtonClick();
+  void OnCoinChanged(OUIEvent& e);
+  void CheckStarChanged(std::function<void()> next);
+  void showAdAfterClicked();
+  void showAdDelay();
+  void showInterAd();
+  void DoButtonsAnim();
+  void ShowBottomButtons(bool visible, float scale);
+  void PlayLevelPulse();
+  void OpenLevelUpPanel();
+  void SetPanelButtonsInteractable(bool on);
+  engine::Routine InitUi();
+  static void DelayNext(GameType gameType, int section, int level, bool isNew);
+  static void PlayNextLevel();
+  static void ReturnToSections(int newAchSectionId);
+
+  struct Attached {
+    engine::Ref<engine::ui::Button> button;
+    int id = 0;
+  };
+  std::vector<Attached> clicks_;
+  int adStateListener_ = 0;
+  bool coinHandler_ = false;
+  bool panelBound_ = false;
+};

@@ -1,0 +1,65 @@
+// Small button and toggle helpers attached in templates.
+//
+// Contract:
+// - ToggleTextColor: on every change of `toggle` the label on its own object takes
+//   selectedColor when on and normalColor when off.
+// - ButtonSwitchSprite: SetButtonEnable(enable) sets the own button's interactable flag and,
+//   when the object has an image, shows spriteOn or spriteOff (sprite names).
+// - ClickEventBinding: in every frame in which keyCode (Escape by default; a key name or
+//   number in templates) was released, clicks the own button's listeners when the button
+//   exists and is interactable.
+#pragma once
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+class ToggleTextColor : public engine::Component {
+ public:
+  engine::Ref<engine::ui::Toggle> toggle;
+  engine::Ref<engine::ui::Text> text;
+  engine::Color normalColor = engine::Color::White();
+  engine::Color selectedColor = engine::Color::White();
+
+  static void Describe(engine::TypeBuilder<ToggleTextColor>& t) {
+    t.Field("toggle", &ToggleTextColor::toggle)
+        .Field("normalColor", &ToggleTextColor::normalColor)
+        .Field("selectedColor", &ToggleTextColor::selectedColor);
+  }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnChanged(bool on);
+  engine::Ref<engine::ui::Toggle> listened_;
+  int listener_ = 0;
+};
+
+class ButtonSwitchSprite : public engine::Component {
+ public:
+  std::string spriteOn;
+  std::string spriteOff;
+
+  void SetButtonEnable(bool enable);
+
+  static void Describe(engine::TypeBuilder<ButtonSwitchSprite>& t) {
+    t.Field("spriteOn", &ButtonSwitchSprite::spriteOn).Field("spriteOff", &ButtonSwitchSprite::spriteOff);
+  }
+};
+
+class ClickEventBinding : public engine::Component {
+ public:
+  engine::Ref<engine::ui::Button> keyButton;
+  engine::Key keyCode = engine::Key::Escape;
+
+  static void Describe(engine::TypeBuilder<ClickEventBinding>& t);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+};

@@ -1,0 +1,7 @@
+// Registration of the shell's small widgets and layer components with the component
+// registry under their class names: StatuImage, ButtonAudio, ButtonAudioIgnore,
+// ToggleTextColor, ButtonSwitchSprite, ClickEventBinding, BtnGoToScene, LoadExamples,
+// UICompatibility, PageView, CanvasLayer, ParticleLayer, LineRendererLayer. Idempotent.
+#pragma once
+
+void RegisterShellWidgetComponents();

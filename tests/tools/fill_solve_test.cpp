@@ -1,0 +1,64 @@
+// The command-line fill solver: one answer line per record line, in both modes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/Files.h"
+
+namespace {
+
+class FillSolveToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("fill-solve-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  // Runs the tool over the given input lines; returns the exit code and keeps the output.
+  int Run(const std::string& args, const std::string& input) {
+    EXPECT_TRUE(engine::Files::WriteAllAtomic(dir / "in.txt", input));
+    const std::string cmd = "'" + std::string(KIVORA_BINARY_DIR) + "/tools/fill_solve' " + args + " < '" +
+                            (dir / "in.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    output = engine::Files::ReadAllText(dir / "out.txt").value_or("");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::filesystem::path dir;
+  std::string output;
+};
+
+const char* kPlain = R"({"length":2,"start":0,"unfill":[],"cross":[],"hole":[],"answer":[0,1,3,2]})";
+const char* kBlocked = R"({"length":3,"start":0,"unfill":[4],"cross":[],"hole":[]})";
+// A crossing next to a blocked cell can never be filled.
+const char* kNoPath = R"({"length":3,"start":0,"unfill":[1],"cross":[4],"hole":[]})";
+const char* kOddPortals = R"({"length":3,"start":0,"unfill":[],"cross":[],"hole":[2,6,8]})";
+
+TEST_F(FillSolveToolTest, SolvesEachLineOrSaysNone) {
+  EXPECT_EQ(Run("", std::string(kPlain) + "\n\n" + kBlocked + "\n" + kNoPath + "\nnot a record\n" + kOddPortals + "\n"), 1);
+  EXPECT_EQ(output, "0 1 3 2\n0 1 2 5 8 7 6 3\nnone\nnone\nnone\n");
+  EXPECT_EQ(Run("-", std::string(kPlain) + "\n"), 0);
+  EXPECT_EQ(output, "0 1 3 2\n");
+}
+
+TEST_F(FillSolveToolTest, CheckVerifiesTheStoredAnswer) {
+  const std::string wrong = R"({"length":2,"start":0,"unfill":[],"cross":[],"hole":[],"answer":[0,1,2,3]})";
+  const std::string none = R"({"length":2,"start":0,"unfill":[],"cross":[],"hole":[]})";
+  EXPECT_EQ(Run("--check", std::string(kPlain) + "\n" + wrong + "\n" + none + "\n"), 1);
+  EXPECT_EQ(output,
+            "ok\n"
+            "error: stored answer: step 1 to 2 between cells that are not neighbours\n"
+            "error: no stored answer\n");
+  EXPECT_EQ(Run("--check", std::string(kPlain) + "\n"), 0);
+}
+
+TEST_F(FillSolveToolTest, BadArgumentsExitWithTwo) {
+  EXPECT_EQ(Run("--bogus", ""), 2);
+  EXPECT_EQ(Run("'" + (dir / "missing.txt").string() + "'", ""), 2);
+}
+
+}  // namespace

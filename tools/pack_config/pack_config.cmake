@@ -1,0 +1,67 @@
+# Generated assets of the fill game, written into the build's asset root after the copy of
+# assets/: the packed configuration Data/GameConfig.bytes and the ciphered section files
+# leveldata/fill_<uId>.bytes, made by pack_config from content/fill/levels.json and
+# content/fill/worlds.json with the cipher settings of assets/Config/launcher.json.
+# Included from app/CMakeLists.txt after the `assets` target; every test executable is
+# made to depend on the result once all targets exist.
+set(KIVORA_FILL_LEVELS ${CMAKE_SOURCE_DIR}/content/fill/levels.json)
+set(KIVORA_FILL_WORLDS ${CMAKE_SOURCE_DIR}/content/fill/worlds.json)
+set(KIVORA_LAUNCHER_SETTINGS ${KIVORA_ASSET_SOURCE}/Config/launcher.json)
+set(KIVORA_GAME_CONFIG_ASSET ${KIVORA_ASSET_ROOT}/Data/GameConfig.bytes)
+set(KIVORA_GAME_CONFIG_STAMP ${CMAKE_BINARY_DIR}/pack_config.stamp)
+
+if(EXISTS ${KIVORA_FILL_LEVELS})
+  add_custom_command(
+    OUTPUT ${KIVORA_GAME_CONFIG_STAMP}
+    COMMAND pack_config --levels ${KIVORA_FILL_LEVELS} --worlds ${KIVORA_FILL_WORLDS}
+            --out ${KIVORA_GAME_CONFIG_ASSET}
+            --sections-dir ${KIVORA_ASSET_ROOT}/leveldata --settings ${KIVORA_LAUNCHER_SETTINGS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${KIVORA_GAME_CONFIG_STAMP}
+    DEPENDS pack_config ${KIVORA_FILL_LEVELS} ${KIVORA_FILL_WORLDS} ${KIVORA_LAUNCHER_SETTINGS}
+    COMMENT "Packing Data/GameConfig and the fill section files"
+    VERBATIM)
+  add_custom_target(game_config ALL DEPENDS ${KIVORA_GAME_CONFIG_STAMP})
+else()
+  message(WARNING "content/fill/levels.json is missing: Data/GameConfig is not packed (run fill_levelgen)")
+  add_custom_target(game_config)
+endif()
+add_dependencies(game_config assets)
+add_dependencies(kivora game_config)
+
+# Test executables are defined after this file; hook them up at the end of the configuration.
+function(kivora_tests_depend_on_game_config)
+  foreach(dir ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/e2e)
+    if(EXISTS ${dir}/CMakeLists.txt)
+      get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+      foreach(t ${targets})
+        get_target_property(kind ${t} TYPE)
+        if(kind STREQUAL "EXECUTABLE")
+          add_dependencies(${t} game_config)
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  # Tests that run the command-line tools.
+  if(TARGET data_tests)
+    add_dependencies(data_tests section_cipher)
+  endif()
+  if(TARGET tools_tests)
+    add_dependencies(tools_tests pack_config)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kivora_tests_depend_on_game_config)
+
+# The language property list Data/Lang.bytes, packed by pack_lang from content/lang/Lang.plist.
+set(KIVORA_LANG_SOURCE ${CMAKE_SOURCE_DIR}/content/lang/Lang.plist)
+set(KIVORA_LANG_STAMP ${CMAKE_BINARY_DIR}/pack_lang.stamp)
+add_custom_command(
+  OUTPUT ${KIVORA_LANG_STAMP}
+  COMMAND pack_lang ${KIVORA_LANG_SOURCE} ${KIVORA_ASSET_ROOT}/Data/Lang.bytes
+  COMMAND ${CMAKE_COMMAND} -E touch ${KIVORA_LANG_STAMP}
+  DEPENDS pack_lang ${KIVORA_LANG_SOURCE}
+  COMMENT "Packing Data/Lang"
+  VERBATIM)
+add_custom_target(lang_asset ALL DEPENDS ${KIVORA_LANG_STAMP})
+add_dependencies(lang_asset assets)
+add_dependencies(kivora lang_asset)
+add_dependencies(game_config lang_asset)
