@@ -109,6 +109,22 @@ bool LevelManager::isGuideLevel() {
 
 void LevelManager::playGame(GameType _gameType, int _sectionId, int _levelIndex) {
   engine::Log::Info(fmt::format("play game {0} {1} {2}", ToString(_gameType), _sectionId, _levelIndex));
+  // A section the catalogue does not list has no levels to play and no place to record
+  // progress: nothing starts and nothing changes.
+  {
+    const GameType before = gameType;
+    gameType = _gameType;
+    bool known = false;
+    for (const auto& s : getSectionList()) known = known || s.Id == _sectionId;
+    gameType = before;
+    if (!known) {
+      LogUtil::LogError(fmt::format("LevelManager.playGame: section {0} of {1} is not in the catalogue; nothing starts",
+                                    _sectionId, ToString(_gameType)));
+      engine::Log::Error(fmt::format("play game: section {0} of {1} is not in the catalogue", _sectionId,
+                                     ToString(_gameType)));
+      return;
+    }
+  }
   gameStartTime = engine::Time::time();
   gameType = _gameType;
   currentSection = _sectionId;

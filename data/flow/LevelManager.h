@@ -15,7 +15,7 @@
 //   for a guide level (else Normal), pops every context but the scene-loading view, pushes
 //   the in-game frame (made by GameContextMaker with the section's name and the one-based
 //   level number) and sends "GameStart" {"level": "section-level"}. A section the catalogue
-//   lacks gives the frame an empty title (logged) instead of stopping the start.
+//   lacks is logged as an error and nothing starts or changes.
 // - levelComplete records a newly completed level (progress, experience, missions, one star,
 //   saved with the root at once,
 //   "GameFinish" {"level", "use_time", "is_new_level_completed", "curremt_star"}, an

@@ -105,7 +105,9 @@ class SdlBackend : public RenderBackend {
       }
       for (const Vertex& v : cmd.vertices) {
         SDL_Vertex sv;
-        sv.position = {v.pos.x, v.pos.y};
+        // Whole pixels: the software rasteriser leaves one-pixel gaps between triangles that
+        // share an edge at a fractional position (the seams of sliced images).
+        sv.position = {std::round(v.pos.x), std::round(v.pos.y)};
         sv.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
         sv.tex_coord = {v.uv.x, v.uv.y};
         verts_.push_back(sv);

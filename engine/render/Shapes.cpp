@@ -79,6 +79,8 @@ std::optional<Sprite> MakeBuiltin(std::string_view rest) {
   if (kind == "white" && args.empty()) return Shapes::White();
   if (kind == "rounded32" && args.empty()) return Shapes::RoundedRect(32);
   if (kind == "rounded" && args.size() == 1 && argOk(0, 1, 512)) return Shapes::RoundedRect(static_cast<float>(args[0]));
+  if (kind == "outline" && args.size() == 2 && argOk(0, 1, 512) && argOk(1, 1, 512))
+    return Shapes::RoundedOutline(static_cast<float>(args[0]), static_cast<float>(args[1]));
   if (kind == "circle") {
     if (args.empty()) return Shapes::Circle(128);
     if (args.size() == 1 && argOk(0, 2, 2048)) return Shapes::Circle(args[0]);
@@ -202,6 +204,22 @@ Sprite Shapes::RoundedRect(float radius) {
   int r = std::max(1, static_cast<int>(std::ceil(radius)));
   int side = 2 * r + 2;
   Sprite s = MakeSprite(RoundedRectImage(side, side, radius));
+  for (float& b : s.border) b = static_cast<float>(r);
+  return s;
+}
+
+Sprite Shapes::RoundedOutline(float radius, float thickness) {
+  int r = std::max(1, static_cast<int>(std::ceil(radius)));
+  int side = 2 * r + 2;
+  const float hw = side / 2.f;
+  const float rr = std::clamp(radius, 0.f, hw);
+  const float t = std::clamp(thickness, 0.f, rr);
+  Sprite s = MakeSprite(Rasterise(side, side, [=](float x, float y) {
+    float qx = std::abs(x - hw) - (hw - rr), qy = std::abs(y - hw) - (hw - rr);
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - rr;
+    return std::max(d, -d - t);  // inside the outer edge, outside the inner one
+  }));
   for (float& b : s.border) b = static_cast<float>(r);
   return s;
 }

@@ -9,6 +9,7 @@
 //   "builtin/white"            4x4 white, no border
 //   "builtin/rounded32"        rounded rectangle, radius 32 (same as "builtin/rounded:32")
 //   "builtin/rounded:N"        rounded rectangle of radius N px (1..512), 9-slice, border N
+//   "builtin/outline:R:T"      rounded-rectangle outline, radius R, line T px, 9-slice, border R
 //   "builtin/circle"           disc of diameter 128 ("builtin/circle:D": diameter D, 2..2048)
 //   "builtin/ring"             ring of diameter 128 and thickness 8
 //   "builtin/ring:T"           thickness T at diameter 128; "builtin/ring:T:D" diameter D
@@ -40,6 +41,9 @@ class Shapes {
   // Sprites over fresh images.
   // Square of side 2*ceil(radius)+2 with borders ceil(radius) on every side.
   static Sprite RoundedRect(float radius);
+  // A sliced rounded-rectangle outline: corner radius `radius`, line `thickness` wide,
+  // transparent inside ("builtin/outline:R:T").
+  static Sprite RoundedOutline(float radius, float thickness);
   static Sprite Circle(int diameter = 128);
   static Sprite Ring(float thickness, int diameter = 128);
   static Sprite LineCap(int diameter = 64);

@@ -197,34 +197,17 @@ engine::SequenceRef GuideHand::StartTapAnim(engine::Vec3 position, float duratio
 }
 
 engine::SequenceRef GuideHand::StartMoveAnim(const std::vector<engine::Vec3>& path, float moveDuration) {
-  if (path.empty()) {
-    engine::Log::Error("GuideHand.StartMoveAnim: the path has no point");
-    return nullptr;
-  }
-  const engine::Vec3 first = path.front();
-  auto begin = [this, first] {
-    ShowHand();
-    PlaceAt(first);
-    ShowNormal();
-  };
-  begin();
-  engine::SequenceRef s = engine::Sequence::Create();
-  s->InsertCallback(0, begin);
-  s->AppendInterval(0.5f);
-  s->AppendCallback([this] { ShowClick(); });
-  s->AppendInterval(0.5f);
-  AppendMove(s, path, moveDuration);
-  s->AppendInterval(0.5f);
-  s->AppendCallback([this] { ShowNormal(); });
-  s->AppendInterval(0.5f);
-  s->SetAutoKill(false)->SetTarget(gameObject())->OnComplete([this] { OnDemonstrationEnd(); });
-  currentSequence = s;
-  return s;
+  return StartDrag("GuideHand.StartMoveAnim", path, moveDuration, true);
 }
 
 engine::SequenceRef GuideHand::StartOnlyMoveAnim(const std::vector<engine::Vec3>& path, float moveDuration) {
+  return StartDrag("GuideHand.StartOnlyMoveAnim", path, moveDuration, false);
+}
+
+engine::SequenceRef GuideHand::StartDrag(const char* what, const std::vector<engine::Vec3>& path, float moveDuration,
+                                         bool press) {
   if (path.empty()) {
-    engine::Log::Error("GuideHand.StartOnlyMoveAnim: the path has no point");
+    engine::Log::Error(std::string(what) + ": the path has no point");
     return nullptr;
   }
   const engine::Vec3 first = path.front();
@@ -237,8 +220,17 @@ engine::SequenceRef GuideHand::StartOnlyMoveAnim(const std::vector<engine::Vec3>
   engine::SequenceRef s = engine::Sequence::Create();
   s->InsertCallback(0, begin);
   s->AppendInterval(0.5f);
+  // A press-and-drag presses half a second in and lifts half a second after the move.
+  if (press) {
+    s->AppendCallback([this] { ShowClick(); });
+    s->AppendInterval(0.5f);
+  }
   AppendMove(s, path, moveDuration);
   s->AppendInterval(0.5f);
+  if (press) {
+    s->AppendCallback([this] { ShowNormal(); });
+    s->AppendInterval(0.5f);
+  }
   s->SetAutoKill(false)->SetTarget(gameObject())->OnComplete([this] { OnDemonstrationEnd(); });
   currentSequence = s;
   return s;

@@ -75,6 +75,7 @@ class GuideHand : public engine::Component {
   void PlaceAt(engine::Vec3 p);
   // Appends a linear move along the points, at constant speed over `seconds`.
   void AppendMove(const engine::SequenceRef& s, const std::vector<engine::Vec3>& path, float seconds);
+  engine::SequenceRef StartDrag(const char* what, const std::vector<engine::Vec3>& path, float moveDuration, bool press);
   void OnDemonstrationEnd();
   engine::Routine DelayedStart(int kind, std::vector<engine::Vec3> path, float duration, float delay);
   engine::Routine LoopRestart();

@@ -5,6 +5,8 @@
 
 #include "data/config/GameConfig.h"
 #include "data/config/GlobalGameConfig.h"
+#include "data/config/ServerConfig.h"
+#include "data/config/ServerData.h"
 #include "data/flow/LevelManager.h"
 #include "data/save/GameData.h"
 #include "engine/scene/Resources.h"
@@ -12,20 +14,33 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "framework/LogUtil.h"
+#include "framework/audio/AudioManager.h"
+#include "framework/core/DateTime.h"
+#include "framework/util/GameUtil.h"
 #include "framework/text/MultiText.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "framework/util/CoreExtension.h"
+#include "rewards/daily/DailyManager.h"
 #include "rewards/honor/HonorManager.h"
+#include "rewards/mission/MissionContext.h"
+#include "rewards/shop/ShopContext.h"
+#include "rewards/slot/SlotContext.h"
 #include "rewards/unlock/UIQueueTempData.h"
 #include "rewards/unlock/UnlockContexts.h"
+#include "rewards/video/VideoViewPool.h"
 #include "services/ads/AdTool.h"
 #include "services/promotion/PromotionUtil.h"
+#include "services/support/EmailUtil.h"
+#include "shell/dialogs/CommonContexts.h"
 #include "shell/dialogs/DialogLogic.h"
 #include "shell/ext/UIExtension.h"
 #include "shell/game/FlyPanelController.h"
 #include "shell/game/PlayerCounters.h"
+#include "shell/home/HomeSprites.h"
+#include "shell/select/LastPlayOnHome.h"
 #include "shell/select/SectionSelectContext.h"
+#include "shell/settings/SettingView.h"
 #include "shell/widgets/StatuImage.h"
 
 using engine::GameObject;
@@ -37,6 +52,8 @@ constexpr int kCoinTag = 1;
 constexpr int kExpTag = 2;
 constexpr int kUnlockNewGameTag = 3;
 constexpr int kRefreshUnlockTag = 4;
+constexpr int kStarTag = 5;
+constexpr int kLevelTag = 6;
 
 OUIEventManager::OnUIEventHandler Keyed(const void* owner, int tag, std::function<void(OUIEvent&)> fn) {
   return OUIEventManager::OnUIEventHandler::Keyed(owner, tag, std::move(fn));
@@ -60,6 +77,17 @@ bool SpriteAvailable(const std::string& name) {
 }
 
 std::string Fraction(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+
+// The server settings' timed-reward section, null when the settings or the section are missing.
+const timedReward* TimedRewardSettings() {
+  if (!ServerConfig::HasInstance()) return nullptr;
+  const auto& data = ServerConfig::Instance()->GetServerData();
+  return data ? data->timedReward.get() : nullptr;
+}
+
+void Bind(const engine::Ref<engine::ui::Button>& button, std::function<void()> fn) {
+  if (button) button->onClick.AddListener(std::move(fn));
+}
 
 GameType TypeOf(const Orvo::ResponseGameInfo& info) {
   try {
@@ -100,11 +128,33 @@ void HomeView::Describe(engine::TypeBuilder<HomeView>& t) {
   t.Field("group", &HomeView::group)
       .Field("gameTemplate", &HomeView::gameTemplate)
       .Field("scrollRect", &HomeView::scrollRect)
+      .Field("txtTimeReward", &HomeView::txtTimeReward)
+      .Field("txtTimeObject", &HomeView::txtTimeObject)
+      .Field("statuImage", &HomeView::statuImage)
       .Field("goldInfoUI", &HomeView::goldInfoUI)
+      .Field("giftPanel", &HomeView::giftPanel)
+      .Field("verticalLayoutGroup", &HomeView::verticalLayoutGroup)
       .Field("playerInfoUI", &HomeView::playerInfoUI)
       .Field("startPoint", &HomeView::startPoint)
       .Field("endPoint", &HomeView::endPoint)
-      .Field("btnStart", &HomeView::btnStart);
+      .Field("lastPlayOnHome", &HomeView::lastPlayOnHome)
+      .Field("soundToggle", &HomeView::soundToggle)
+      .Field("fakeView", &HomeView::fakeView)
+      .Field("btnStart", &HomeView::btnStart)
+      .Field("btnDailyChallenge", &HomeView::btnDailyChallenge)
+      .Field("btnMission", &HomeView::btnMission)
+      .Field("btnTimeReward", &HomeView::btnTimeReward)
+      .Field("btnPlayerExp", &HomeView::btnPlayerExp)
+      .Field("btnGold", &HomeView::btnGold)
+      .Field("btnSetting", &HomeView::btnSetting)
+      .Field("btnEmail", &HomeView::btnEmail)
+      .Field("btnFacebook", &HomeView::btnFacebook)
+      .Field("btnHome", &HomeView::btnHome)
+      .Field("btnEarnGold", &HomeView::btnEarnGold)
+      .Field("btnFakeClose", &HomeView::btnFakeClose)
+      .Field("btnLastPlayContinue", &HomeView::btnLastPlayContinue)
+      .Field("btnLastPlayClose", &HomeView::btnLastPlayClose)
+      .Field("txtPlayerLevel", &HomeView::txtPlayerLevel);
 }
 
 HomeView* HomeView::Current() {
@@ -119,6 +169,46 @@ bool HomeView::IsNewGame(GameType gameType) const {
   return std::find(oldGameList.begin(), oldGameList.end(), gameType) == oldGameList.end();
 }
 
+void HomeView::OnAwake() {
+  // The icons are drawn by code; images resolve their names at their first draw.
+  RegisterHomeSprites();
+  Bind(btnStart, [this] { OnClickButton_start(); });
+  Bind(btnDailyChallenge, [this] { OnClickButton_dailyChallenge(); });
+  Bind(btnMission, [this] { onMissionClicked(); });
+  Bind(btnTimeReward, [this] { OnBtnTimeRewardClicked(); });
+  Bind(btnPlayerExp, [this] { OnBtnPlayerExpClicked(); });
+  Bind(btnGold, [this] { OnBtnGoldClicked(); });
+  Bind(btnSetting, [this] { OnBtnSettingClicked(); });
+  Bind(btnEmail, [this] { OnBtnEmailClicked(); });
+  Bind(btnFacebook, [this] { OnBtnFackbookClicked(); });
+  Bind(btnHome, [this] { OnClickButton_home(); });
+  Bind(btnEarnGold, [this] { OnClickButton_earnGold(); });
+  Bind(btnFakeClose, [this] {
+    if (fakeView) fakeView->SetActive(false);
+  });
+  Bind(btnLastPlayContinue, [this] { OnLastPlayContinueClick(); });
+  Bind(btnLastPlayClose, [this] { OnLastPlayCloseClick(); });
+  if (soundToggle) soundToggle->onValueChanged.AddListener([this](bool) { OnClickButton_sound(); });
+  if (fakeView) fakeView->SetActive(false);
+  // The list opens at `v`; it follows the unlock announcement for the life of the view.
+  SetScroll(v);
+  OUIEventManager::Instance()->AddUIEventListener(
+      enUIEventID::UI_Refresh_UnLockGame,
+      Keyed(this, kRefreshUnlockTag, [this](OUIEvent& e) { RefresUnlockStatu(e.m_eventParams.str_gameType); }));
+}
+
+void HomeView::OnDestroy() {
+  if (OUIEventManager::HasInstance())
+    OUIEventManager::Instance()->RemoveUIEventListener(enUIEventID::UI_Refresh_UnLockGame,
+                                                       Keyed(this, kRefreshUnlockTag, [](OUIEvent&) {}));
+  if (mySequence) mySequence->Kill();
+  timerReward.Cancel();
+}
+
+LanguagesManager::ChangeHandler HomeView::LanguageHandler() {
+  return LanguagesManager::ChangeHandler::Keyed(this, 0, [this](enLanguage, enLanguage) { restGameName(); });
+}
+
 void HomeView::OnEnter(ContextPtr context) {
   SetActive(true);
   leaving_ = false;
@@ -126,22 +216,24 @@ void HomeView::OnEnter(ContextPtr context) {
   if (playerInfoUI) playerInfoUI->PlayEnter();
   auto home = std::dynamic_pointer_cast<HomeContext>(context);
   gameInfos = home ? home->gameInfos : std::vector<Orvo::ResponseGameInfoPtr>{};
-  if (btnStart && !subscribed_) btnStart->onClick.AddListener([this] { OnClickButton_start(); });
   initUI();
   auto* bus = OUIEventManager::Instance();
   bus->AddUIEventListener(enUIEventID::Data_PlayerCoin_Changed, Keyed(this, kCoinTag, [this](OUIEvent& e) { OnCoinChanged(e); }));
-  bus->AddUIEventListener(enUIEventID::Data_PlayerExp_Changed, Keyed(this, kExpTag, [](OUIEvent&) {}));
+  bus->AddUIEventListener(enUIEventID::Data_PlayerExp_Changed, Keyed(this, kExpTag, [this](OUIEvent&) { RefreshCounters(); }));
+  bus->AddUIEventListener(enUIEventID::Data_PlayerStar_Changed, Keyed(this, kStarTag, [this](OUIEvent&) { RefreshCounters(); }));
+  bus->AddUIEventListener(enUIEventID::Data_PlayerLevel_Changed, Keyed(this, kLevelTag, [this](OUIEvent&) { RefreshCounters(); }));
+  LanguagesManager::RegisterEvent(LanguageHandler());
+  initTimeRewardButton();
   bus->AddUIEventListener(enUIEventID::Data_UnLockNewGame, Keyed(this, kUnlockNewGameTag, [](OUIEvent& e) {
                             auto* stack = Orvo::ContextManager::Instance();
                             stack->Pop(UIType::UnLockGameView, true);
                             stack->Push(std::make_shared<UnLockNewGameContext>(e.m_eventParams.str_gameType));
                           }));
-  bus->AddUIEventListener(enUIEventID::UI_Refresh_UnLockGame, Keyed(this, kRefreshUnlockTag, [this](OUIEvent& e) {
-                            RefresUnlockStatu(e.m_eventParams.str_gameType);
-                          }));
-  subscribed_ = true;
   HonorManager::getUserExceed(nullptr);
   ZEBPlugin::ShowAD(nullptr, nullptr, true, "pos2");
+  initTimeRewardButton();
+  if (soundToggle) soundToggle->SetIsOnWithoutNotify(AudioManager::IsMuted());
+  RefreshPlayerLevel();
 }
 
 void HomeView::OnEnterAnimateEnd(ContextPtr) {
@@ -152,7 +244,8 @@ void HomeView::OnEnterAnimateEnd(ContextPtr) {
 
 void HomeView::OnResume(ContextPtr context) {
   mContext = context;
-  if (playerInfoUI) playerInfoUI->Refresh();
+  RefreshCounters();
+  initTimeRewardButton();
   ContextPtr popped = Orvo::ContextManager::Instance()->GetPopPreContext();
   if (popped && popped->ViewType && popped->ViewType->canvansConfig->cameraType == Orvo::CameraType::Normal)
     if (DialogLogic* queue = DialogLogic::Instance()) queue->DisplayDialog();
@@ -166,12 +259,22 @@ void HomeView::OnExit(ContextPtr context) {
   ClearCaches();
   bus->RemoveUIEventListener(enUIEventID::Data_PlayerCoin_Changed, Keyed(this, kCoinTag, none));
   bus->RemoveUIEventListener(enUIEventID::Data_PlayerExp_Changed, Keyed(this, kExpTag, none));
-  bus->RemoveUIEventListener(enUIEventID::UI_Refresh_UnLockGame, Keyed(this, kRefreshUnlockTag, none));
+  bus->RemoveUIEventListener(enUIEventID::Data_PlayerStar_Changed, Keyed(this, kStarTag, none));
+  bus->RemoveUIEventListener(enUIEventID::Data_PlayerLevel_Changed, Keyed(this, kLevelTag, none));
+  LanguagesManager::UnRegisterEvent(LanguageHandler());
   Orvo::AnimateView::OnExit(context);
   SetActive(false);
 }
 
 void HomeView::OnExitAnimateEnd(ContextPtr) { SetActive(false); }
+
+void HomeView::OnApplicationPause(bool paused) {
+  if (!timerReward.active()) return;
+  if (paused)
+    timerReward.Pause();
+  else
+    timerReward.Resume();
+}
 
 void HomeView::SetScroll(float value) {
   v = value;
@@ -233,12 +336,18 @@ void HomeView::initUI() {
     soon->transform().SetLocalScale({1, 1, 1});
     SetChildActive(soon, "contUnlock", false);
     SetChildActive(soon, "contComming", true);
-    if (auto* button = soon->GetComponent<engine::ui::Button>()) button->onClick.RemoveAllListeners();
+    if (auto* button = soon->GetComponent<engine::ui::Button>()) {
+      button->onClick.RemoveAllListeners();
+      button->onClick.AddListener([this] { OnClickButton_fake(); });
+    }
     UIExtension::SetAnchoredPosition3D_Y(soon->transform(), static_cast<float>(firstPosition - height * n - paddingBottom * n));
   }
   UIExtension::SetHeight(group->transform(), static_cast<float>(paddingBottom * n + height * (n + 1) - firstPosition + 160));
   // An empty catalogue opens the list at the top.
   SetScroll(n > 0 ? 1.f - static_cast<float>(lastIndex) / static_cast<float>(n) : 1.f);
+  // The last-played card is filled once for the life of the card; later entries only
+  // replay its animations.
+  if (lastPlayOnHome && !lastPlayOnHome->lastPlayPanelShown) lastPlayOnHome->InitLastPlay(gameInfos);
   engine::StartRoutine(this, PlayAnimation(false, nullptr));
 }
 
@@ -265,6 +374,7 @@ engine::Routine HomeView::PlayAnimation(bool isExit, std::function<void()> callb
       }
     }
   }
+  if (isExit && lastPlayOnHome) lastPlayOnHome->PlayExitAnim();
   int k = 0;
   for (size_t i = start; i < cards.size(); ++i) {
     if (i >= 1) co_await engine::WaitSeconds{k * 0.01};
@@ -276,8 +386,20 @@ engine::Routine HomeView::PlayAnimation(bool isExit, std::function<void()> callb
       cards[i]->SetActive(true);
     }
   }
+  if (!isExit && lastPlayOnHome) lastPlayOnHome->PlayEnterAnim();
   if (callback) callback();
 }
+
+void HomeView::LeaveThen(std::function<void()> then) {
+  leaving_ = true;
+  engine::Ref<HomeView> self(this);
+  engine::Invoke(this, 0.1, [self] {
+    if (self) self->PlayAnimation("OnExit");
+  });
+  engine::StartRoutine(this, PlayAnimation(true, std::move(then)));
+}
+
+// ---- buttons ----
 
 void HomeView::OnClickButton_start() {
   for (const auto& info : gameInfos)
@@ -286,6 +408,74 @@ void HomeView::OnClickButton_start() {
       return;
     }
 }
+
+void HomeView::OnClickButton_dailyChallenge() { Orvo::ContextManager::Instance()->Push(std::make_shared<DailyContext>()); }
+
+void HomeView::onMissionClicked() { Orvo::ContextManager::Instance()->Push(std::make_shared<MissionContext>()); }
+
+void HomeView::OnBtnTimeRewardClicked() {
+  if (hasTimeReward()) {
+    Orvo::ContextManager::Instance()->Push(std::make_shared<SlotContext>());
+    timerRewardCall();
+  } else {
+    LogUtil::Log("cool time");
+  }
+}
+
+void HomeView::OnBtnPlayerExpClicked() { Orvo::ContextManager::Instance()->Push(std::make_shared<PlayerLevelContext>()); }
+
+void HomeView::OnBtnGoldClicked() {
+  Orvo::ContextManager::Instance()->Push(std::make_shared<ShopContext>(ShopFrom::homepage));
+}
+
+void HomeView::OnBtnSettingClicked() { Orvo::ContextManager::Instance()->Push(std::make_shared<SettingContext>()); }
+
+void HomeView::OnBtnEmailClicked() { EmailUtil::ContactUs(EmailUtil::getDefalutContent()); }
+
+void HomeView::OnBtnFackbookClicked() { OrvoLog::LogError("暂未开放"); }
+
+void HomeView::OnClickButton_sound() {
+  if (soundToggle) AudioManager::IsMuted(soundToggle->isOn());
+}
+
+void HomeView::OnClickButton_home() { ZEBPlugin::showZEB(nullptr); }
+
+void HomeView::OnClickButton_fake() {
+  if (fakeView) {
+    fakeView->SetActive(true);
+    fakeView->SetAsLastSibling();
+  }
+}
+
+void HomeView::OnClickButton_earnGold() { VideoViewPool::ShowVideoView(); }
+
+void HomeView::OnLastPlayContinueClick() {
+  if (leaving_) return;
+  const GameType game = GameData::GetLastPlayGame();
+  const int section = GameData::GetLastPlaySection(game);
+  const int level = GameData::GetLastPlayLevel(game);
+  engine::Ref<HomeView> self(this);
+  LeaveThen([self, game, section, level] {
+    if (GameUtil::IsNetworkReachability()) {
+      LevelManager::playGame(game, section, level);
+      return;
+    }
+    Orvo::ContextManager::Instance()->Push(std::make_shared<NetworkErrorContext>(
+        [game, section, level] { LevelManager::playGame(game, section, level); },
+        [self] {
+          if (!self) return;
+          self->leaving_ = false;
+          self->PlayAnimation("OnEnter");
+          engine::StartRoutine(self.get(), self->PlayAnimation(false, nullptr));
+        }));
+  });
+}
+
+void HomeView::OnLastPlayCloseClick() {
+  if (lastPlayOnHome) lastPlayOnHome->PlayExitAnim();
+}
+
+// ---- cards ----
 
 void HomeView::onItemClick(const Orvo::ResponseGameInfoPtr& gameInfo) {
   if (!gameInfo || leaving_) return;
@@ -305,16 +495,11 @@ void HomeView::onItemClick(const Orvo::ResponseGameInfoPtr& gameInfo) {
     LevelManager::playNewbieLevel(LevelManager::gameType);
     return;
   }
-  leaving_ = true;
-  engine::Ref<HomeView> self(this);
-  engine::Invoke(this, 0.1, [self] {
-    if (self) self->PlayAnimation("OnExit");
+  LeaveThen([] {
+    auto* stack = Orvo::ContextManager::Instance();
+    stack->PopAll();
+    stack->Push(std::make_shared<SectionSelectContext>(-1, false));
   });
-  engine::StartRoutine(this, PlayAnimation(true, [] {
-                         auto* stack = Orvo::ContextManager::Instance();
-                         stack->PopAll();
-                         stack->Push(std::make_shared<SectionSelectContext>(-1, false));
-                       }));
 }
 
 void HomeView::LocalteTheUnlockGameType(GameType gameType) {
@@ -339,6 +524,26 @@ void HomeView::RefresUnlockStatu(const std::string& gameName) {
     if (card && card->name() == gameName) SetUnlock(card.get(), CoreExtension::ToGameType(gameName), true, false);
 }
 
+void HomeView::restGameName() {
+  for (const auto& info : gameInfos) {
+    if (!info) continue;
+    for (auto& card : mCaches)
+      if (card && card->name() == info->GameType)
+        if (auto* name = ComponentAt<engine::ui::Text>(card.get(), "contUnlock/txtGameName")) name->text = info->GetName();
+  }
+}
+
+// ---- counters ----
+
+void HomeView::RefreshPlayerLevel() {
+  if (txtPlayerLevel) txtPlayerLevel->text = std::to_string(GameData::GetPlayerData()->Level());
+}
+
+void HomeView::RefreshCounters() {
+  if (playerInfoUI) playerInfoUI->Refresh();
+  RefreshPlayerLevel();
+}
+
 void HomeView::OnCoinChanged(OUIEvent& e) {
   const int gain = e.m_eventParams.int_param2 - e.m_eventParams.int_param1;
   const auto kind = e.m_eventParams.enCoinChangeType;
@@ -353,5 +558,73 @@ void HomeView::OnCoinChanged(OUIEvent& e) {
                                     },
                                     start, start, end);
   }
-  if (playerInfoUI) playerInfoUI->Refresh();
+  RefreshCounters();
+}
+
+// ---- timed reward ----
+
+double HomeView::getTimeRewardTotalSeconds() const {
+  const DateTime last = GameData::LastGotReward();
+  const DateTime now = last.Kind() == DateTimeKind::Utc ? DateTime::UtcNow() : DateTime::Now();
+  return (now - last).TotalSeconds();
+}
+
+bool HomeView::hasTimeReward() const {
+  const timedReward* settings = TimedRewardSettings();
+  return settings && getTimeRewardTotalSeconds() > settings->time * 60;
+}
+
+std::string HomeView::getCountDonwTimeStr() const {
+  const timedReward* settings = TimedRewardSettings();
+  if (!settings) return {};
+  const double interval = settings->time * 60;
+  // A stored time ahead of the clock (the clock was turned back) waits one interval at most.
+  const double left = std::min(interval - getTimeRewardTotalSeconds(), interval);
+  if (left <= 0) return {};
+  return CoreExtension::GetTimeSpanStr(TimeSpan{static_cast<int64_t>(left * TimeSpan::TicksPerSecond)});
+}
+
+void HomeView::timerRewardCall() {
+  const std::string text = getCountDonwTimeStr();
+  if (txtTimeReward) txtTimeReward->text = text;
+  if (txtTimeObject) txtTimeObject->SetActive(!text.empty());
+  slotIconState = hasTimeReward() ? SlotIconState::Ready : SlotIconState::NotReady;
+  shakeAnim();
+}
+
+void HomeView::shakeAnim() {
+  if (!giftPanel) return;
+  if (slotIconState != SlotIconState::Ready) {
+    if (mySequence) mySequence->Kill();
+    mySequence.reset();
+    giftPanel->transform().SetLocalScale({1, 1, 1});
+    giftPanel->transform().SetLocalRotationZ(0);
+    return;
+  }
+  if (mySequence && mySequence->IsActive()) return;
+  GameObject* gift = giftPanel.get();
+  mySequence = engine::Sequence::Create();
+  mySequence->AppendInterval(0.12f)
+      ->Append(engine::Tween::Scale(gift, 0.8f, 0.08f))
+      ->Append(engine::Tween::Scale(gift, 1.2f, 0.08f))
+      ->Append(engine::Tween::Scale(gift, 1.f, 0.08f))
+      ->Insert(0.32f, engine::Tween::RotateZ(gift, 15, 0.08f))
+      ->Append(engine::Tween::RotateZ(gift, -10, 0.16f))
+      ->Append(engine::Tween::RotateZ(gift, 5, 0.16f))
+      ->Append(engine::Tween::RotateZ(gift, 0, 0.08f))
+      ->AppendInterval(1.f)
+      ->SetLoops(-1)
+      ->SetTarget(gift);
+}
+
+void HomeView::initTimeRewardButton() {
+  timerRewardCall();
+  if (timerReward.active()) return;
+  engine::Ref<HomeView> self(this);
+  timerReward = engine::Timers::Every(
+      1.0,
+      [self] {
+        if (self) self->timerRewardCall();
+      },
+      engine::TimeKind::Real, this);
 }

@@ -213,17 +213,19 @@ TEST_F(FlowTest, AfterTheGamesLastLevelHomeIsLoadedWithoutCallback) {
   engine::SceneManager::UnregisterBuilder("Home");
 }
 
-TEST_F(FlowTest, ASectionMissingFromTheCatalogueStillStartsAndRoutesHome) {
+TEST_F(FlowTest, ASectionMissingFromTheCatalogueStartsNothingAndChangesNothing) {
+  LevelManager::playGame(GameType::FILL, 1, 2);
+  const size_t starts = fake->starts.size();
+  const size_t events = AnalyticsTool::inst().events().size();
   LevelManager::playGame(GameType::FILL, 77, 0);
-  ASSERT_EQ(fake->starts.size(), 1u);
-  ASSERT_NE(TopFrame(), nullptr);
-  EXPECT_EQ(TopFrame()->sectionName, "");
-  EXPECT_NE(LastEvent("GameStart"), nullptr);
-  LevelManager::levelComplete();
-  EXPECT_EQ(EventsOf(enUIEventID::UI_Game_Completed).size(), 1u);
-  EXPECT_TRUE(Reported("SetLevelCompleted failured:FILL-77-0"));
-  LevelManager::playNextLevel();
-  EXPECT_EQ(fake->info, (GameInfo{1, 0, GameInfo::MODE::Guide})) << "routed to the first known section";
+  EXPECT_EQ(fake->starts.size(), starts);
+  EXPECT_EQ(LevelManager::currentSection, 1);
+  EXPECT_EQ(LevelManager::currentLevel, 2);
+  EXPECT_EQ(GameData::GetLastPlaySection(GameType::FILL), 1);
+  EXPECT_EQ(GameData::GetLastPlayLevel(GameType::FILL), 2);
+  EXPECT_EQ(GameData::GetGameEnterLevelData()->GetLevelCount(GameType::FILL, 77), 0);
+  EXPECT_EQ(AnalyticsTool::inst().events().size(), events) << "no GameStart";
+  EXPECT_TRUE(engine::Log::CapturedContains("section 77 of FILL is not in the catalogue"));
 }
 
 TEST_F(FlowTest, NewbieLevelStartsTheFirstSectionAndMarksTheGameShown) {

@@ -38,6 +38,7 @@
 #include "shell/select/LevelSelectView.h"
 #include "shell/select/SectionSelectView.h"
 #include "shell/select/SelectComponents.h"
+#include "shell/settings/SettingsRegistration.h"
 #include "shell/toast/Toast.h"
 #include "shell/widgets/ShellWidgets.h"
 
@@ -105,6 +106,7 @@ class SelectTest : public ::testing::Test {
     RegisterShellWidgetComponents();
     RegisterShellToastComponents();
     RegisterShellSelectComponents();
+    RegisterShellSettingsComponents();  // the skin components of the templates
     engine::ComponentRegistry::Register<QuietView>("SelectTestQuietView");
     for (Orvo::UIType* t : {Orvo::UIType::GameView, Orvo::UIType::SceneLoadingView, Orvo::UIType::HomeView,
                             Orvo::UIType::UnLockGameView, Orvo::UIType::UnLockSectionView,

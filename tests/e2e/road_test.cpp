@@ -1,0 +1,219 @@
+// The road of a player through the real app, headless, with the shipped assets: start-up to
+// home, the first levels solved by dragging through their cells, the result, Next, the
+// pause dialog, replays, world and level selection, and a second start on the same data.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AppRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+AppRun RunApp(const std::string& args) {
+  const std::string cmd = std::string(KIVORA_BINARY) + " " + args + " 2>&1";
+  AppRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// The shipped levels of world 1, as {length, stored answer}.
+struct Level {
+  int length = 0;
+  std::vector<int> answer;
+};
+const std::vector<Level>& WorldOne() {
+  static const std::vector<Level> levels = [] {
+    std::vector<Level> out;
+    std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/fill/levels.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto doc = nlohmann::json::parse(text.str());
+    for (const auto& level : doc.at("worlds")[0].at("levels")) {
+      const auto record = nlohmann::json::parse(level.at("config").get<std::string>());
+      out.push_back({record.at("length").get<int>(), record.at("answer").get<std::vector<int>>()});
+    }
+    return out;
+  }();
+  return levels;
+}
+
+// The completions of world 1 (1-based) after which the player levels up and the result
+// shows the level-up reward: a new player starts at level 0 and each beginner level pays
+// the experience of the "beginner" difficulty against the player-level table.
+std::vector<int> LevelUpsInWorldOne() {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/assets/json_data.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto doc = nlohmann::json::parse(text.str());
+  auto numbers = [](const std::string& list) {
+    std::vector<int> out;
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) out.push_back(std::stoi(item));
+    return out;
+  };
+  const std::vector<int> need = numbers(doc.at("userLevel").at("experience").get<std::string>());
+  const int gain = numbers(doc.at("gameExperience").at("experience").get<std::string>()).front();
+  std::vector<int> out;
+  int level = 0, exp = 0;
+  for (int done = 1; done <= 20; ++done) {
+    exp += gain;
+    bool up = false;
+    while (level < static_cast<int>(need.size()) && exp >= need[static_cast<size_t>(level)]) {
+      exp -= need[static_cast<size_t>(level)];
+      ++level;
+      up = true;
+    }
+    if (up) out.push_back(done);
+  }
+  return out;
+}
+
+const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
+const std::string kFrame = "CanvasRoot/GameView/";
+
+// A drag through the cells of a level's stored answer.
+std::string Solve(const Level& level) {
+  std::string line = "drag";
+  for (int cell : level.answer)
+    line += " FillGame/FillCanvas/Board/UIGroup/" + std::to_string(cell / level.length) + "," +
+            std::to_string(cell % level.length);
+  return line + " over 2\n";
+}
+
+class Road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kivora-road-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(WorldOne().size(), 20u);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+  // Runs a script on this test's data directory; the script's failure text is in the output.
+  AppRun Play(const std::string& script, const std::string& flags = "--online") {
+    const fs::path path = dir / ("script" + std::to_string(++runs) + ".txt");
+    std::ofstream(path) << script;
+    return RunApp("--headless --size 1080x1920 --lang en --data-dir " + (dir / "data").string() + " " + flags +
+                  " --script " + path.string());
+  }
+  fs::path dir;
+  int runs = 0;
+};
+
+// Start-up, the guided first level, the result and Next.
+const std::string kStart =
+    "wait 3\n"
+    "expect-active CanvasRoot/HomeView\n"
+    "expect-text CanvasRoot/HomeView/counters/coins/txtGold 100\n"
+    "tap CanvasRoot/HomeView/btnStart\n"
+    "wait 3\n"
+    "expect-active " + kFrame + "\n"
+    "expect-text " + kFrame + "header/txtLevel Beginner - 1\n";
+
+TEST_F(Road, ANewPlayerIsLedIntoTheFirstLevelAndItsResultPaysAndMovesOn) {
+  std::string script = kStart + Solve(WorldOne()[0]) +
+                       // The frame closes when the board fills; the result follows 0.4 s later.
+                       "wait 0.3\n"
+                       "expect-inactive " + kFrame + "\n"
+                       "wait 2.5\n"
+                       "expect-active " + kResult + "btnNext\n"
+                       "expect-text " + kResult + "reward/textAddGold +20\n"
+                       "tap " + kResult + "btnNext\n"
+                       "wait 3\n"
+                       "expect-text " + kFrame + "header/txtLevel Beginner - 2\n"
+                       "expect-text " + kFrame + "header/coins/txtGold 120\n";
+  const AppRun r = Play(script);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(Road, OfflineNextOpensTheNoNetworkDialog) {
+  std::string script = kStart + Solve(WorldOne()[0]) +
+                       "wait 3\n"
+                       "tap " + kResult + "btnNext\n"
+                       "wait 1\n"
+                       "expect-active CanvasRoot/NetworkErrorView\n";
+  const AppRun r = Play(script, "--offline");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(Road, WorldOneLevelByLevelThenHomeAndASecondStartResumes) {
+  const std::vector<int> levelUps = LevelUpsInWorldOne();
+  ASSERT_FALSE(levelUps.empty());
+  std::string script = kStart;
+  for (size_t i = 0; i < WorldOne().size(); ++i) {
+    script += "expect-text " + kFrame + "header/txtLevel Beginner - " + std::to_string(i + 1) + "\n";
+    script += Solve(WorldOne()[i]) + "wait 3.5\n";
+    const bool levelUp = std::find(levelUps.begin(), levelUps.end(), static_cast<int>(i + 1)) != levelUps.end();
+    // Claiming the level-up reward moves on by itself.
+    if (levelUp)
+      script += "expect-active " + kResult + "rewardPanel\n"
+                "tap " + kResult + "rewardPanel/box/btnOk\n"
+                "wait 3\n";
+    else if (i + 1 < WorldOne().size())
+      script += "tap " + kResult + "btnNext\nwait 3\n";
+  }
+  // The last level of the world completes it and leads on to the world list.
+  script += "expect-active " + kResult + "btnComplete\n"
+            "tap " + kResult + "btnComplete\n"
+            "wait 4\n"
+            // The world's completion badge comes first, over the world list.
+            "expect-active CanvasRoot/CompleteBadgeView\n"
+            "tap CanvasRoot/CompleteBadgeView/panel/btnComplete\n"
+            "wait 2\n"
+            "expect-active CanvasRoot/SectionSelectView\n"
+            "tap CanvasRoot/SectionSelectView/header/btnBack\n"
+            "wait 3\n"
+            "expect-active CanvasRoot/HomeView\n"
+            "expect-text CanvasRoot/HomeView/counters/stars/txtStar 20\n";
+  AppRun r = Play(script);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  // A second start on the same data: the progress and the coins are kept.
+  r = Play("wait 3\n"
+           "expect-active CanvasRoot/HomeView\n"
+           "expect-text CanvasRoot/HomeView/counters/stars/txtStar 20\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(Road, APausedLevelGoesHomeAndAReplayPaysCoinsWithoutAStar) {
+  // Finish level 1, then come back to it from the pause dialog's level list.
+  std::string script = kStart + Solve(WorldOne()[0]) +
+                       "wait 3\n"
+                       "tap " + kResult + "btnNext\n"
+                       "wait 3\n"
+                       "tap " + kFrame + "bottom/btnPause\n"
+                       "wait 1\n"
+                       "expect-active CanvasRoot/PauseView\n"
+                       "tap CanvasRoot/PauseView/panel/btnHome\n"
+                       "wait 3\n"
+                       "expect-active CanvasRoot/HomeView\n"
+                       "expect-text CanvasRoot/HomeView/counters/stars/txtStar 1\n";
+  const AppRun r = Play(script);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+}  // namespace
