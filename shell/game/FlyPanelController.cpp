@@ -219,6 +219,9 @@ void FlyPanelController::flyAnim(FlyLevel level, FlyPanelCoinCallback coinCallba
           type = CoinType::Last;
         }
         if (coinCallback) coinCallback(type, animTime);
+        // A group of one coin is also its own last coin: whoever waits for the last arrival
+        // (the level-up panel) moves on.
+        if (i == 0 && count == 1 && coinCallback) coinCallback(CoinType::Last, animTime);
       } catch (const std::exception& e) {
         LogUtil::LogError(std::string("FlyPanelAnim: ") + e.what());
       } catch (...) {

@@ -15,7 +15,8 @@
 //   starts; 0.1 s later the fly phase starts.
 // - Fly phase: coin i moves to the end point over FLY_DURATION, starting at i x FLY_DELAY;
 //   at its arrival it is hidden and reported: coin 0 First (and the looping "coin_collect"
-//   starts), the last (i > 0) Last, the others Normal, each with animTime = FLY_DELAY x
+//   starts), the last (i > 0) Last, the others Normal (a single coin reports First, then
+//   Last), each with animTime = FLY_DELAY x
 //   (coins - 1). An exception in a report is logged ("FlyPanelAnim: ...") and the flight goes
 //   on. The loop sound then fades out over 0.2 s and stops; the copy destroys itself.
 // - Single-picture flight: the picture moves from start to end over 1 s (ease in expo);

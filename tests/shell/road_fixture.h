@@ -10,51 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "data/config/ConfigVersion.h"
-#include "data/config/GameConfig.h"
-#include "data/config/VantorConfig.h"
-#include "data/flow/LevelManager.h"
-#include "data/patch/PatchManager.h"
-#include "data/save/GameData.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Resources.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/testing/Harness.h"
-#include "framework/ClientVersion.h"
-#include "framework/LogUtil.h"
-#include "framework/events/UIEvent.h"
-#include "framework/scene/OrvoSceneManager.h"
-#include "framework/startup/GameLauncher.h"
-#include "framework/ui/ContextManager.h"
-#include "framework/ui/UIManager.h"
-#include "game/Game.h"
-#include "rewards/unlock/UIQueueTempData.h"
-#include "services/report/ReportError.h"
-#include "shell/dialogs/LauncherView.h"
-#include "shell/game/GameContext.h"
-#include "shell/home/HomeView.h"
+#include "tests/shell/road_reset.h"
 
 namespace road {
-
-// Forgets every run-wide state so a test starts as a fresh installation does.
-inline void ResetRun() {
-  Orvo::UIManager::Destroy();
-  Orvo::ContextManager::Destroy();
-  OUIEventManager::Instance()->ResetForTests();
-  GameData::ResetForTests();
-  LevelManager::ResetForTests();
-  Orvo::GameConfig::ResetForTests();
-  vantor::VantorConfig::ResetForTests();
-  Orvo::PatchManager::ResetForTests();
-  ConfigVersion::ResetForTests();
-  UIQueueTempData::ResetForTests();
-  LogUtil::ResetForTests();
-  ReportError::Instance()->ClearForTests();
-  ClientVersion::SetIsTestClient(false);
-  PlayerExpQueue::Queue().clear();
-  OrvoSceneManager::activeSceneName.clear();
-  engine::Resources::ClearOverrides();
-}
 
 inline engine::testing::TestAppOptions Options() {
   engine::testing::TestAppOptions o;
@@ -82,20 +40,12 @@ class App : public ::testing::Test {
     return pred();
   }
 
-  static bool HomeOnTop() {
-    return Orvo::ContextManager::HasInstance() && Orvo::ContextManager::Instance()->IsTargetContext<HomeContext>() &&
-           engine::SceneManager::activeSceneName() == "Home";
-  }
+  static bool HomeOnTop() { return road::HomeOnTop(); }
 
   // Loads the first scene and runs the start-up chain until the home screen is up and its
   // entry animation has ended.
   bool StartToHome() {
-    engine::SceneManager::LoadScene(game::FirstSceneName());
-    Orvo::GameLauncher* launcher = nullptr;
-    const bool ok = StepUntil([&] {
-      launcher = Orvo::GameLauncher::HasInstance() ? Orvo::GameLauncher::Instance() : nullptr;
-      return launcher && launcher->homeHandedOver() && HomeOnTop();
-    });
+    const bool ok = road::RunStartUp([this] { app.StepFrames(1); }, 20 * 30) >= 0;
     if (ok) app.StepSeconds(0.5);
     return ok;
   }
