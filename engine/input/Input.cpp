@@ -30,11 +30,11 @@ const char* KeyName(Key k) {
   return i >= 0 && i < static_cast<int>(Key::Count) ? kNames[i] : "unknown";
 }
 
-void Input::FeedPointerMove(Vec2 p) { queue_.push_back({Event::Move, p}); }
-void Input::FeedPointerDown(Vec2 p) { queue_.push_back({Event::Down, p}); }
-void Input::FeedPointerUp(Vec2 p) { queue_.push_back({Event::Up, p}); }
-void Input::FeedKeyDown(Key k) { queue_.push_back({Event::KeyDown, {}, k}); }
-void Input::FeedKeyUp(Key k) { queue_.push_back({Event::KeyUp, {}, k}); }
+void Input::FeedPointerMove(Vec2 p) { queue_.push_back({Event::Move, p, Key::Unknown, {}}); }
+void Input::FeedPointerDown(Vec2 p) { queue_.push_back({Event::Down, p, Key::Unknown, {}}); }
+void Input::FeedPointerUp(Vec2 p) { queue_.push_back({Event::Up, p, Key::Unknown, {}}); }
+void Input::FeedKeyDown(Key k) { queue_.push_back({Event::KeyDown, {}, k, {}}); }
+void Input::FeedKeyUp(Key k) { queue_.push_back({Event::KeyUp, {}, k, {}}); }
 void Input::FeedText(std::string utf8) { queue_.push_back({Event::Text, {}, Key::Unknown, std::move(utf8)}); }
 
 bool Input::GetKeyDown(Key k) { return keysDown_[static_cast<int>(k)]; }

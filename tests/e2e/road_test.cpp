@@ -211,8 +211,31 @@ TEST_F(Road, APausedLevelGoesHomeAndAReplayPaysCoinsWithoutAStar) {
                        "tap CanvasRoot/PauseView/panel/btnHome\n"
                        "wait 3\n"
                        "expect-active CanvasRoot/HomeView\n"
-                       "expect-text CanvasRoot/HomeView/counters/stars/txtStar 1\n";
-  const AppRun r = Play(script);
+                       "expect-text CanvasRoot/HomeView/counters/stars/txtStar 1\n"
+                       "expect-text CanvasRoot/HomeView/counters/coins/txtGold 120\n";
+  AppRun r = Play(script);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  // Level 1 again, from the level grid of the pause dialog: the replay pays the coins but
+  // no second star.
+  script = "wait 3\n"
+           "tap CanvasRoot/HomeView/btnStart\n"  // past the guide: the world list
+           "wait 3\n"
+           "tap CanvasRoot/SectionSelectView/body/trans/content/1\n"  // the current world's next level
+           "wait 3\n"
+           "tap " + kFrame + "bottom/btnPause\n"
+           "wait 1.5\n"
+           "tap CanvasRoot/PauseView/panel/btnLevelSelect\n"
+           "wait 4\n"
+           "tap CanvasRoot/LevelSelectView/scroll/content/1\n"
+           "wait 3\n"
+           "expect-text " + kFrame + "header/txtLevel Beginner - 1\n" +
+           Solve(WorldOne()[0]) +
+           "wait 3\n"
+           "expect-text " + kResult + "reward/textAddGold +20\n"
+           "expect-text " + kResult + "counters/stars/txtStar 1\n"
+           "expect-text " + kResult + "counters/coins/txtGold 140\n";
+  r = Play(script);
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 

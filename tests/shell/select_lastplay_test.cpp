@@ -83,7 +83,9 @@ TEST_F(LastPlayTest, StaysHiddenWithoutALevelToContinue) {
     component->lastPlayPanelShown = false;
     component->InitLastPlay(games);
     EXPECT_FALSE(fresh->activeSelf());
-    if (c.log) EXPECT_TRUE(app.LogContains(c.log));
+    if (c.log) {
+      EXPECT_TRUE(app.LogContains(c.log));
+    }
   }
 }
 
