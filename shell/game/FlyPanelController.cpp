@@ -272,17 +272,29 @@ void ShowSprite(engine::ui::Image* image, const std::string& sprite) {
 
 void FlyPanelController::flyOneSprite(const std::string& sprite, Vec3 fromPoint, Vec3 endPoint_, FlyPanelCallback onStart,
                                       FlyPanelCallback onFinish) {
+  GameObject* obj = ShowOneSpriteAt(fromPoint);
+  if (!obj) return;
+  sequence_ = engine::Sequence::Create();
+  sequence_->Append(engine::Tween::Move(obj, endPoint_, 1.f)->SetEase(engine::Ease::InExpo));
+  AttachSpriteCallbacks(sprite, std::move(onStart), std::move(onFinish));
+}
+
+GameObject* FlyPanelController::ShowOneSpriteAt(Vec3 point) {
   if (!oneSprite) {
     DestroyPanel();
-    return;
+    return nullptr;
   }
   GameObject* obj = oneSprite->gameObject();
   obj->SetActive(true);
-  obj->transform().SetPosition(fromPoint);
+  obj->transform().SetPosition(point);
+  return obj;
+}
+
+void FlyPanelController::AttachSpriteCallbacks(const std::string& sprite, FlyPanelCallback onStart,
+                                               FlyPanelCallback onFinish) {
   engine::Ref<FlyPanelController> self(this);
   engine::Ref<engine::ui::Image> image(oneSprite);
-  sequence_ = engine::Sequence::Create();
-  sequence_->Append(engine::Tween::Move(obj, endPoint_, 1.f)->SetEase(engine::Ease::InExpo))
+  sequence_
       ->OnStart([image, sprite, onStart] {
         ShowSprite(image.get(), sprite);
         if (onStart) onStart();
@@ -296,14 +308,8 @@ void FlyPanelController::flyOneSprite(const std::string& sprite, Vec3 fromPoint,
 
 void FlyPanelController::showOneSpriteJumpAndFadeOut(const std::string& sprite, Vec3 point, Vec3 endPoint_,
                                                      FlyPanelCallback onStart, FlyPanelCallback onFinish) {
-  if (!oneSprite) {
-    DestroyPanel();
-    return;
-  }
-  GameObject* obj = oneSprite->gameObject();
-  obj->SetActive(true);
-  obj->transform().SetPosition(point);
-  engine::Ref<FlyPanelController> self(this);
+  GameObject* obj = ShowOneSpriteAt(point);
+  if (!obj) return;
   engine::Ref<engine::ui::Image> image(oneSprite);
   sequence_ = engine::Sequence::Create();
   sequence_->Append(Jump(obj, point, point, JumpHeight(), 1, JUMP_DURATION))
@@ -314,41 +320,17 @@ void FlyPanelController::showOneSpriteJumpAndFadeOut(const std::string& sprite, 
                                    },
                                    0.f, FADEOUT_DURATION)
                    ->SetTarget(image.get()))
-      ->Insert(JUMP_DURATION + STAY_DURATION, engine::Tween::MoveY(obj, endPoint_.y, FADEOUT_DURATION))
-      ->OnStart([image, sprite, onStart] {
-        ShowSprite(image.get(), sprite);
-        if (onStart) onStart();
-      })
-      ->OnComplete([self, onFinish] {
-        if (onFinish) onFinish();
-        if (self) self->DestroyPanel();
-      })
-      ->SetTarget(gameObject());
+      ->Insert(JUMP_DURATION + STAY_DURATION, engine::Tween::MoveY(obj, endPoint_.y, FADEOUT_DURATION));
+  AttachSpriteCallbacks(sprite, std::move(onStart), std::move(onFinish));
 }
 
 void FlyPanelController::showOneSprite(const std::string& sprite, Vec3 point, FlyPanelCallback firstFlyReach,
                                        FlyPanelCallback lastFlyReach) {
-  if (!oneSprite) {
-    DestroyPanel();
-    return;
-  }
-  GameObject* obj = oneSprite->gameObject();
-  obj->SetActive(true);
-  obj->transform().SetPosition(point);
-  engine::Ref<FlyPanelController> self(this);
-  engine::Ref<engine::ui::Image> image(oneSprite);
+  GameObject* obj = ShowOneSpriteAt(point);
+  if (!obj) return;
   sequence_ = engine::Sequence::Create();
-  sequence_->Append(Jump(obj, point, point, JumpHeight(), 2, JUMP_DURATION))
-      ->AppendInterval(0.2f)
-      ->OnStart([image, sprite, firstFlyReach] {
-        ShowSprite(image.get(), sprite);
-        if (firstFlyReach) firstFlyReach();
-      })
-      ->OnComplete([self, lastFlyReach] {
-        if (lastFlyReach) lastFlyReach();
-        if (self) self->DestroyPanel();
-      })
-      ->SetTarget(gameObject());
+  sequence_->Append(Jump(obj, point, point, JumpHeight(), 2, JUMP_DURATION))->AppendInterval(0.2f);
+  AttachSpriteCallbacks(sprite, std::move(firstFlyReach), std::move(lastFlyReach));
 }
 
 void FlyPanelController::stopLoopAudio() {

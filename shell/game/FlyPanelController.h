@@ -105,6 +105,11 @@ class FlyPanelController : public engine::Component {
 
  private:
   static FlyPanelController* MakePanel(const char* templatePath, engine::GameObject* parent);
+  // Shows the single picture at a point; null (and the panel destroyed) without one.
+  engine::GameObject* ShowOneSpriteAt(engine::Vec3 point);
+  // The single-picture sequence's ends: the sprite and onStart when it starts, onFinish and
+  // the panel's destruction when it ends.
+  void AttachSpriteCallbacks(const std::string& sprite, FlyPanelCallback onStart, FlyPanelCallback onFinish);
   // One world unit of jump height in this panel's world space.
   float JumpHeight() const;
   engine::TweenRef Jump(engine::GameObject* obj, engine::Vec3 from, engine::Vec3 to, float height, int jumps,

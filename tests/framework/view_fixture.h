@@ -35,6 +35,8 @@
 #include "services/ads/AdsManager.h"
 #include "shell/widgets/ShellWidgets.h"
 
+#include "tests/framework/sound_file.h"
+
 namespace viewtest {
 
 using Orvo::BaseContext;
@@ -149,28 +151,7 @@ inline std::string ControllerJson(const std::string& states, const std::string& 
   return R"({"layers": [{"name": "Base Layer", "states": [)" + states + R"(]}], "clips": [)" + clips + "]}";
 }
 
-// A short silent 16-bit mono sound file.
-inline void WriteSound(const std::filesystem::path& file, int samples = 2205) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t data = static_cast<uint32_t>(samples) * 2;
-  out.write("RIFF", 4);
-  u32(36 + data);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(22050);
-  u32(44100);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(data);
-  std::vector<char> zeros(data, 0);
-  out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-}
+using testfiles::WriteSound;
 
 // An asset root holding only the sounds the views play, so only the templates a test
 // installs exist.
