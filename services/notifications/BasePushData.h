@@ -40,9 +40,11 @@ class BasePushData : public baseStringData {
   void Init() override;
 };
 
-class pushLevelUp : public BasePushData {
+// The conditions with a threshold: the base fields plus "pushCondition".
+template <class T>
+class BasePushConditionData : public BasePushData {
  public:
-  float pushCondition = 0;
+  T pushCondition = 0;
   template <class V>
   void JsonFields(V& v) {
     BasePushData::JsonFields(v);
@@ -50,35 +52,10 @@ class pushLevelUp : public BasePushData {
   }
 };
 
-class pushSectionPass : public BasePushData {
- public:
-  int pushCondition = 0;
-  template <class V>
-  void JsonFields(V& v) {
-    BasePushData::JsonFields(v);
-    v.Field("pushCondition", pushCondition);
-  }
-};
-
-class pushNoCoin : public BasePushData {
- public:
-  int pushCondition = 0;
-  template <class V>
-  void JsonFields(V& v) {
-    BasePushData::JsonFields(v);
-    v.Field("pushCondition", pushCondition);
-  }
-};
-
-class pushGiveUpGame : public BasePushData {
- public:
-  int pushCondition = 0;
-  template <class V>
-  void JsonFields(V& v) {
-    BasePushData::JsonFields(v);
-    v.Field("pushCondition", pushCondition);
-  }
-};
+class pushLevelUp : public BasePushConditionData<float> {};
+class pushSectionPass : public BasePushConditionData<int> {};
+class pushNoCoin : public BasePushConditionData<int> {};
+class pushGiveUpGame : public BasePushConditionData<int> {};
 
 class pushMission : public BasePushData {};
 class pushNoActive : public BasePushData {};
