@@ -1,12 +1,20 @@
 #include "app/Flags.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
+// The most frames and seconds a run may ask for (frame counts stay within 32 bits).
+constexpr long kMaxFrames = 2147483647;
+constexpr double kMaxSeconds = 1e6;
+
 bool ParseLong(const std::string& s, long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && end && *end == 0;
+  return !s.empty() && end && *end == 0 && errno == 0;
 }
 bool ParseDouble(const std::string& s, double& out) {
   char* end = nullptr;
@@ -28,6 +36,9 @@ const char* UsageText() {
          "  --screenshot FILE   write a PNG of the last frame at exit\n"
          "  --script FILE       run a script of taps, drags and checks (see README)\n"
          "  --dump-ui           print the UI tree with active flags and texts at exit\n"
+         "  --scene NAME        open the scene NAME instead of Home after start-up (see README)\n"
+         "  --section S         the section (catalogue id) set before that scene starts\n"
+         "  --level L           the level (0-based) set before that scene starts\n"
          "  --help              show this text\n";
 }
 
@@ -48,12 +59,14 @@ bool ParseFlags(const std::vector<std::string>& args, AppFlags& f, std::string& 
     } else if (a == "--frames") {
       long n;
       if (!value(v)) return false;
-      if (!ParseLong(v, n) || n < 0) return error = "--frames needs a whole number >= 0, not '" + v + "'", false;
+      if (!ParseLong(v, n) || n < 0 || n > kMaxFrames)
+        return error = "--frames needs a whole number from 0 to 2147483647, not '" + v + "'", false;
       f.frames = n;
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return false;
-      if (!ParseDouble(v, s) || s < 0) return error = "--seconds needs a number >= 0, not '" + v + "'", false;
+      if (!ParseDouble(v, s) || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
+        return error = "--seconds needs a number from 0 to 1000000, not '" + v + "'", false;
       f.seconds = s;
     } else if (a == "--size") {
       if (!value(v)) return false;
@@ -78,6 +91,17 @@ bool ParseFlags(const std::vector<std::string>& args, AppFlags& f, std::string& 
       if (!value(f.screenshot)) return false;
     } else if (a == "--script") {
       if (!value(f.script)) return false;
+      std::error_code ec;
+      if (std::filesystem::is_directory(f.script, ec)) return error = "--script names a directory: " + f.script, false;
+    } else if (a == "--scene") {
+      if (!value(f.scene)) return false;
+      if (f.scene.empty()) return error = "--scene needs a scene name", false;
+    } else if (a == "--section" || a == "--level") {
+      long n;
+      if (!value(v)) return false;
+      if (!ParseLong(v, n) || n < 0 || n > 1000000)
+        return error = a + " needs a whole number from 0 to 1000000, not '" + v + "'", false;
+      (a == "--section" ? f.section : f.level) = static_cast<int>(n);
     } else if (a == "--dump-ui") {
       f.dumpUi = true;
     } else if (a == "--help" || a == "-h") {

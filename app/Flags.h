@@ -18,6 +18,10 @@ struct AppFlags {
   std::string screenshot;
   std::string script;
   bool dumpUi = false;
+  // The scene the start-up chain opens instead of "Home", and the level flow's position.
+  std::string scene;
+  std::optional<int> section;
+  std::optional<int> level;
   bool help = false;
 };
 

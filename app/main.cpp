@@ -46,6 +46,8 @@ engine::Key KeyFromSdl(SDL_Keycode k) {
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
+    case SDLK_LCTRL: return Key::LeftCtrl;
+    case SDLK_LALT: return Key::LeftAlt;
     default: return Key::Unknown;
   }
 }
@@ -122,7 +124,8 @@ int main(int argc, char** argv) {
   po.screenWidth = flags.width;
   po.screenHeight = flags.height;
   if (!engine::Platform::Init(po)) {
-    std::fprintf(stderr, "kivora: cannot use the data directory %s\n", engine::Platform::DefaultDataDir().c_str());
+    const std::string dir = flags.dataDir.empty() ? engine::Platform::DefaultDataDir() : flags.dataDir;
+    std::fprintf(stderr, "kivora: cannot use the data directory %s\n", dir.c_str());
     return 1;
   }
   engine::Log::SetStderrLevel(engine::LogLevel::Warning);
@@ -157,7 +160,15 @@ int main(int argc, char** argv) {
     engine::RegisterAnimComponents();
     engine::AudioEngine::Get().Open(flags.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::Auto);
     game::RegisterAll();
+    game::RegisterPuzzleModules();
     app::RegisterBootScene();
+    if (!flags.scene.empty()) {
+      if (!engine::SceneManager::HasScene(flags.scene)) {
+        std::fprintf(stderr, "kivora: unknown scene '%s' (the README lists the scene names)\n", flags.scene.c_str());
+        return 2;
+      }
+      game::SetStartScene(flags.scene, flags.section, flags.level);
+    }
     engine::SceneManager::LoadScene(game::FirstSceneName());
 
     engine::Driver driver(kHeadlessStep);
@@ -206,10 +217,22 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kivora: could not write the screenshot %s\n", flags.screenshot.c_str());
       if (exitCode == 0) exitCode = 1;
     }
-    if (flags.dumpUi) std::fputs(driver.DumpUi().c_str(), stdout);
+    if (std::string error = game::StartSceneError(); !error.empty()) {
+      std::fprintf(stderr, "kivora: could not open the scene %s: %s\n", flags.scene.c_str(), error.c_str());
+      exitCode = 1;
+    }
+    if (flags.dumpUi && (std::fputs(driver.DumpUi().c_str(), stdout) < 0 || std::fflush(stdout) != 0)) {
+      std::fprintf(stderr, "kivora: could not write the UI dump to standard output\n");
+      if (exitCode == 0) exitCode = 1;
+    }
     eng.Quit();
   }
   engine::AudioEngine::Get().Close();
+  // A run whose progress could not be saved does not end as a success when headless.
+  if (const std::string problem = engine::Prefs::SaveProblem(); !problem.empty()) {
+    std::fprintf(stderr, "kivora: progress could not be saved: %s\n", problem.c_str());
+    if (flags.headless && exitCode == 0) exitCode = 3;
+  }
   engine::Prefs::Close();
   engine::Platform::Shutdown();
   return exitCode;

@@ -27,8 +27,8 @@ const char* const kShipped[] = {
     R"({"length":10,"start":72,"unfill":[41,42,55,56,60,61,62,63,86,96],"cross":[14,26,33,83],"hole":[40,90,44,76,68,81,87,99],"answer":[]})",
 };
 
-void BM_SolveShipped(benchmark::State& state) {
-  const std::string text = kShipped[state.range(0)];
+// Builds a board from its text and solves it, once per iteration; reports the search's work.
+void BuildAndSolve(benchmark::State& state, const std::string& text) {
   FillSolveStats stats;
   size_t length = 0;
   for (auto _ : state) {
@@ -41,6 +41,8 @@ void BM_SolveShipped(benchmark::State& state) {
   state.counters["backtracks"] = static_cast<double>(stats.backtracks);
   state.counters["path"] = static_cast<double>(length);
 }
+
+void BM_SolveShipped(benchmark::State& state) { BuildAndSolve(state, kShipped[state.range(0)]); }
 BENCHMARK(BM_SolveShipped)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Every shipped board, answers left out, in play order.
@@ -116,6 +118,21 @@ void BM_SolveOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SolveOnly)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// 7 x 7 boards without a path, built and solved: the search has to rule out every path.
+const char* const kNoPath[] = {
+    // start on the smaller colour
+    R"({"length":7,"start":1,"unfill":[],"cross":[],"hole":[],"answer":[]})",
+    // a blocked cell of the smaller colour
+    R"({"length":7,"start":0,"unfill":[1],"cross":[],"hole":[],"answer":[]})",
+    // two corners of the larger colour blocked, start in the middle
+    R"({"length":7,"start":24,"unfill":[0,6],"cross":[],"hole":[],"answer":[]})",
+    // colours in balance, but two cells that can only be the last one
+    R"({"length":7,"start":0,"unfill":[2,4,5],"cross":[],"hole":[],"answer":[]})",
+};
+
+void BM_SolveNoPath(benchmark::State& state) { BuildAndSolve(state, kNoPath[state.range(0)]); }
+BENCHMARK(BM_SolveNoPath)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // One generated level per iteration, each from its own seed: layout, path search, carving
 // and the solver check.

@@ -4,11 +4,9 @@
 #include "data/preview/LevelOrderSetting.h"
 #include "data/progress/GameProgressInfo.h"
 #include "engine/scene/Registry.h"
-#include "rewards/honor/SectionCupItem.h"
 
 void RegisterDataExtraComponents() {
   engine::ComponentRegistry::Register<GameProgressInfo>("GameProgressInfo");
-  engine::ComponentRegistry::Register<SectionCupItem>("SectionCupItem");
   engine::ComponentRegistry::Register<Orvo::BaseLevelPreviewController>("BaseLevelPreviewController");
   engine::ComponentRegistry::Register<Orvo::LevelOrderSetting>("LevelOrderSetting");
 }

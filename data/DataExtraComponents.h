@@ -1,6 +1,7 @@
 // RegisterDataExtraComponents(): registers with engine::ComponentRegistry the components
 // that templates of the data layer's widgets and tools create: GameProgressInfo,
-// SectionCupItem, BaseLevelPreviewController and LevelOrderSetting. Idempotent; call once at
+// BaseLevelPreviewController and LevelOrderSetting (the cups of a progress card,
+// SectionCupItem, are the honours' own and registered from game/). Idempotent; call once at
 // start-up, after the engine's UI components are registered.
 #pragma once
 

@@ -2,11 +2,25 @@
 // scene, and the name of the scene the app opens first.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace game {
 // Registers the game's component types and scenes (idempotent).
 void RegisterAll();
+// Installs the calls framework/ and data/ make into the layers above them (error reports,
+// analytics, missions, the unlock queue, ads and the banner, the shop's dropped context,
+// button sounds, the game being played) and registers SectionCupItem. Idempotent; part of
+// RegisterAll, and what a test calls that drives those paths without the whole game.
+void InstallLayerHooks();
+// Registers every dormant puzzle module that is built (defined in the game_all library).
+void RegisterPuzzleModules();
 // The scene the app loads at start.
 std::string FirstSceneName();
+// Makes the start-up chain open `scene` instead of "Home" at its end, with
+// LevelManager::currentSection and currentLevel set to `section` and `level` (when given)
+// right before the scene loads.
+void SetStartScene(const std::string& scene, std::optional<int> section, std::optional<int> level);
+// Why the start scene could not be opened ("" while nothing failed); a failure also quits.
+std::string StartSceneError();
 }  // namespace game

@@ -2,11 +2,13 @@
 
 #include "data/DataExtraComponents.h"
 #include "data/config/ConfigSources.h"
-#include "framework/startup/GameLauncher.h"
+#include "engine/platform/LinkOpener.h"
+#include "game/startup/GameLauncher.h"
 #include "framework/text/TextComponents.h"
 #include "framework/ui/ViewComponents.h"
 #include "puzzles/fill/FillModule.h"
 #include "shell/ShellRegistration.h"
+#include "shell/dialogs/CommonDialogs.h"
 #include "services/support/EmailUtil.h"
 #include "shell/home/HomeRegistration.h"
 #include "shell/settings/SettingView.h"
@@ -19,6 +21,7 @@
 namespace game {
 
 void RegisterAll() {
+  InstallLayerHooks();
   // Bases first: views derived from them take over their fields.
   RegisterFrameworkViewComponents();
   RegisterShellSettingsComponents();
@@ -39,6 +42,9 @@ void RegisterAll() {
   // The settings screen's support mail goes through the mail service.
   SettingView::ContactUs = EmailUtil::ContactUs;
   SettingView::DefaultMailContent = EmailUtil::getDefalutContent;
+  // Links (rating, the social page) open through the system's opener; headless runs record them.
+  SettingView::OpenUrl = [](const std::string& url) { engine::LinkOpener::Open(url); };
+  FaceboolFollowView::OpenUrl = [](const std::string& url) { engine::LinkOpener::Open(url); };
 }
 
 std::string FirstSceneName() { return "GameLauncher"; }

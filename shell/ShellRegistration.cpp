@@ -3,7 +3,12 @@
 #include <memory>
 
 #include "data/flow/LevelManager.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Prefs.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Timers.h"
+#include "framework/text/MultiUtils.h"
 #include "framework/scene/OrvoSceneManager.h"
 #include "framework/ui/ContextManager.h"
 #include "rewards/honor/HonorManager.h"
@@ -19,8 +24,13 @@
 #include "shell/game/PlayerCounters.h"
 #include "shell/home/HomeView.h"
 #include "shell/ShellSprites.h"
+#include "shell/toast/Toast.h"
 
 using engine::ComponentRegistry;
+
+namespace {
+constexpr double kSaveProblemToastCheck = 0.25;
+}
 
 void RegisterShellDialogComponents() {
   ComponentRegistry::Register<LauncherView>("LauncherView");
@@ -67,4 +77,17 @@ void InstallShellContextMakers() {
   UnlockGameLogic::HomeContextCheck = [] {
     return Orvo::ContextManager::HasInstance() && Orvo::ContextManager::Instance()->IsTargetContext<HomeContext>();
   };
+  // The store tells of its first save problem once per run (and logs its cause). The player
+  // sees a toast once a screen past start-up is up, so it is not lost with a start-up scene.
+  engine::Prefs::SetProblemListener([](const std::string&) {
+    if (engine::Engine::Current() == nullptr) return;
+    static engine::TimerHandle wait;
+    wait.Cancel();
+    wait = engine::Timers::Every(kSaveProblemToastCheck, [] {
+      const std::string scene = engine::SceneManager::activeSceneName();
+      if (engine::SceneManager::isLoading() || scene.empty() || scene == "GameLauncher" || scene == "Loading") return;
+      wait.Cancel();
+      Toast::showToast(MultiUtils::GetString("str_SaveFailed"));
+    });
+  });
 }

@@ -8,30 +8,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/Image.h"
-#include "engine/render/Shapes.h"
 
 namespace {
 
 using engine::Vec2;
-
-// Coverage of a shape given as an inside test, 4 x 4 samples per pixel.
-std::shared_ptr<engine::Image> Rasterise(int size, const std::function<bool(float, float)>& inside) {
-  auto image = std::make_shared<engine::Image>(size, size);
-  uint8_t* px = image->pixels();
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx)
-          if (inside(x + (sx + 0.5f) / 4.f, y + (sy + 0.5f) / 4.f)) ++hits;
-      uint8_t* p = px + (static_cast<size_t>(y) * size + x) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(hits * 255 / 16);
-    }
-  image->Touch();
-  return image;
-}
 
 bool InPolygon(const std::vector<Vec2>& poly, float x, float y) {
   bool in = false;
@@ -51,18 +31,11 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
   return std::sqrt(cx * cx + cy * cy);
 }
 
-engine::Sprite MakeSprite(const char* name, std::shared_ptr<engine::Image> image) {
-  engine::Sprite s;
-  s.name = name;
-  s.region = engine::Rect{0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())};
-  s.image = std::move(image);
-  return s;
-}
-
 }  // namespace
 
-void RegisterShellSprites() {
+std::vector<CodeIcon> ShellIcons() {
   constexpr int kSize = 128;
+  std::vector<CodeIcon> icons;
   // Five-pointed star, point up (image rows go top to bottom).
   std::vector<Vec2> star;
   for (int i = 0; i < 10; ++i) {
@@ -70,23 +43,24 @@ void RegisterShellSprites() {
     const float a = -std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / 5;
     star.push_back(Vec2{64 + r * std::cos(a), 68 + r * std::sin(a)});
   }
-  engine::Sprites::Register("shell/star", MakeSprite("shell/star", Rasterise(kSize, [&](float x, float y) {
-                              return InPolygon(star, x, y);
-                            })));
+  icons.push_back({"shell/star", kSize, [star](float x, float y) { return InPolygon(star, x, y); }});
   // The fill mark: nine rounded cells, three per row, joined by one snaking path.
   const std::vector<Vec2> path = {{24, 24}, {104, 24}, {104, 64}, {24, 64}, {24, 104}, {104, 104}};
-  engine::Sprites::Register("shell/fillicon", MakeSprite("shell/fillicon", Rasterise(kSize, [&](float x, float y) {
-                              const Vec2 p{x, y};
-                              for (size_t i = 0; i + 1 < path.size(); ++i)
-                                if (SegmentDistance(p, path[i], path[i + 1]) <= 9.f) return true;
-                              for (int cy = 0; cy < 3; ++cy)
-                                for (int cx = 0; cx < 3; ++cx) {
-                                  const float ox = 24.f + 40.f * cx, oy = 24.f + 40.f * cy;
-                                  if (std::fabs(x - ox) <= 15.f && std::fabs(y - oy) <= 15.f) {
-                                    const float ring = std::max(std::fabs(x - ox), std::fabs(y - oy));
-                                    if (ring >= 11.f) return true;
-                                  }
-                                }
-                              return false;
-                            })));
+  icons.push_back({"shell/fillicon", kSize, [path](float x, float y) {
+                     const Vec2 p{x, y};
+                     for (size_t i = 0; i + 1 < path.size(); ++i)
+                       if (SegmentDistance(p, path[i], path[i + 1]) <= 9.f) return true;
+                     for (int cy = 0; cy < 3; ++cy)
+                       for (int cx = 0; cx < 3; ++cx) {
+                         const float ox = 24.f + 40.f * cx, oy = 24.f + 40.f * cy;
+                         if (std::fabs(x - ox) <= 15.f && std::fabs(y - oy) <= 15.f) {
+                           const float ring = std::max(std::fabs(x - ox), std::fabs(y - oy));
+                           if (ring >= 11.f) return true;
+                         }
+                       }
+                     return false;
+                   }});
+  return icons;
 }
+
+void RegisterShellSprites() { RegisterCodeIcons(ShellIcons()); }

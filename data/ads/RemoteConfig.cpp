@@ -4,6 +4,7 @@
 #include "data/prefs/JsonHelper.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
 
 std::shared_ptr<RemoteConfig>& RemoteConfig::Slot() {
   static std::shared_ptr<RemoteConfig> instance;
@@ -11,7 +12,15 @@ std::shared_ptr<RemoteConfig>& RemoteConfig::Slot() {
 }
 
 const std::shared_ptr<RemoteConfig>& RemoteConfig::Instance() {
-  if (!Slot()) init();
+  if (!Slot()) {
+    // Without a data directory there is no stored file to read: the defaults answer, and the
+    // file is read once the platform is up.
+    if (!engine::Platform::initialized()) {
+      static const std::shared_ptr<RemoteConfig> defaults = std::make_shared<RemoteConfig>();
+      return defaults;
+    }
+    init();
+  }
   return Slot();
 }
 
@@ -39,4 +48,20 @@ void RemoteConfig::init() {
     if (!record) engine::Log::Error("RemoteConfig: " + path + " does not read (" + error + "); the defaults are used");
   }
   Slot() = record ? record : std::make_shared<RemoteConfig>();
+}
+
+bool RemoteConfig::UseFetched(const std::string& text) {
+  std::string error;
+  auto record = FromJson(text, &error);
+  if (!record) {
+    engine::Log::Error("RemoteConfig: the fetched ad switches do not read (" + error + "); kept as they were");
+    return false;
+  }
+  Slot() = std::move(record);
+  if (FileHelper::WriteAllText(PathHelper::CACHE_REMOTE_CONFIG_FILE(), text))
+    engine::Log::Error("云端配置数据更新成功");
+  else
+    engine::Log::Error("RemoteConfig: the fetched ad switches are in force but could not be written to " +
+                       PathHelper::CACHE_REMOTE_CONFIG_FILE());
+  return true;
 }

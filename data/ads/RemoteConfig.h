@@ -12,10 +12,15 @@
 //   from the file keep their defaults, unknown members are ignored. A file that does not
 //   read as that record (not JSON, not an object, a member of the wrong type) is logged as
 //   an error and the defaults are used for every member. Without the file: the defaults.
+// - UseFetched(text): the answer of the remote fetch. A text that reads as a record becomes
+//   the record in force and is written to the file (so the next run starts with it), and
+//   "云端配置数据更新成功" is logged at error level (a failed write is logged instead); true. A text that does not read is
+//   logged and changes nothing (neither the record nor the file); false.
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class RemoteConfig {
@@ -34,6 +39,7 @@ class RemoteConfig {
   static const std::shared_ptr<RemoteConfig>& Instance();
   static void Instance(std::shared_ptr<RemoteConfig> record);
   static void init();
+  static bool UseFetched(const std::string& text);
 
   // The record a text gives: null when it does not read as one (the reason in *error).
   static std::shared_ptr<RemoteConfig> FromJson(std::string_view text, std::string* error = nullptr);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "data/config/PathHelper.h"
+#include "data/prefs/JsonHelper.h"
 #include "data/config/SectionCipher.h"
 #include "engine/platform/Files.h"
 #include "engine/scene/Resources.h"
@@ -64,7 +65,67 @@ ResponseGameInfo* GameConfig::GetGameInfo(GameType gameType) {
     auto parsed = GameTypeFromName(g->GameType);
     if (parsed && *parsed == gameType) return g.get();
   }
-  return nullptr;
+  return Instance()->GetModuleGameInfo(gameType);
+}
+
+namespace {
+// Member names of the dormant puzzle kinds, as the module catalogue resources are named.
+const char* ModuleTypeName(GameType t) {
+  switch (t) {
+    case GameType::FLOW: return "FLOW";
+    case GameType::TANGRAM: return "TANGRAM";
+    case GameType::PLUMBER: return "PLUMBER";
+    case GameType::ESCAPE: return "ESCAPE";
+    case GameType::UNROLLBALL: return "UNROLLBALL";
+    case GameType::BLOCKS: return "BLOCKS";
+    case GameType::ONESTROKE: return "ONESTROKE";
+    case GameType::NUMBERLINK: return "NUMBERLINK";
+    case GameType::SUDOKU: return "SUDOKU";
+    case GameType::DOTLINE: return "DOTLINE";
+    case GameType::KAMI: return "KAMI";
+    case GameType::BLENDOKU: return "BLENDOKU";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+bool GameConfig::HasGame(GameType gameType) {
+  for (const auto& g : GetGames()) {
+    auto parsed = GameTypeFromName(g->GameType);
+    if (parsed && *parsed == gameType) return true;
+  }
+  return false;
+}
+
+ResponseGameInfo* GameConfig::GetModuleGameInfo(GameType gameType) {
+  const char* name = ModuleTypeName(gameType);
+  if (!name) return nullptr;
+  if (auto it = moduleGames.find(gameType); it != moduleGames.end()) return it->second.get();
+  // A game the catalogues list stays theirs, switched off or not.
+  for (const auto* games : {_resGames.get(), _cacheGames.get()}) {
+    if (!games) continue;
+    for (const auto& g : games->games) {
+      if (g && GameTypeFromName(g->GameType) == gameType) {
+        moduleGames[gameType] = nullptr;
+        return nullptr;
+      }
+    }
+  }
+  ResponseGameInfoPtr info;
+  if (auto text = engine::Resources::LoadText(std::string("modules/") + name)) {
+    try {
+      info = JsonHelper::DeserializeObject<ResponseGameInfo>(*text);
+      if (info && GameTypeFromName(info->GameType) != gameType) {
+        LogUtil::LogError(std::string("modules/") + name + ": the record names the type " + info->GameType);
+        info = nullptr;
+      }
+    } catch (const std::exception& e) {
+      LogUtil::LogError(std::string("modules/") + name + ": " + e.what());
+      info = nullptr;
+    }
+  }
+  moduleGames[gameType] = info;
+  return info.get();
 }
 
 const std::vector<ResponseSectionPtr>& GameConfig::GetSections(GameType gameType) {
@@ -192,6 +253,9 @@ std::string GameConfig::GetSectionFromResource(GameType gameType, int sectionId)
       section = g->GetSection(sectionId);
       break;
     }
+  }
+  if (!section) {
+    if (auto* module = GetModuleGameInfo(gameType)) section = module->GetSection(sectionId);
   }
   if (!section) throw std::runtime_error("unknown built-in section");
   const std::string name = PathHelper::GetFileNameWithoutExtensionFromUrl(section->Url);

@@ -20,6 +20,12 @@
 // - GetSectionObject<T>: the object a puzzle module parses from a section text, kept per
 //   "<GameType name><section id>" once parsing succeeded; asking with another T than the
 //   stored one throws std::bad_cast.
+// - The dormant puzzle modules (every type but FILL) are not in the catalogue that home and
+//   the level flow list; each may ship a catalogue record of its own, the resource
+//   "modules/<GameType member name>" (one game record in the catalogue's form). GetGameInfo
+//   and every per-game query fall back to that record for a type the catalogue does not
+//   list at all (a listed game that is switched off stays unknown), so a module's level manager reads its sections like the fill game does; GetGames
+//   never lists those records. A record that does not parse is logged and ignored.
 // The cipher key and IV are never logged. Main thread only.
 #pragma once
 
@@ -63,7 +69,8 @@ class GameConfig : public Orvo::Singleton<GameConfig> {
   static bool IsInitialized();
   static const std::vector<ResponseGameInfoPtr>& GetGames();
   static ResponseGameInfo* GetGameInfo(GameType gameType);
-  static bool HasGame(GameType gameType) { return GetGameInfo(gameType) != nullptr; }
+  // The catalogue offers the game (never true for a module's own record).
+  static bool HasGame(GameType gameType);
   // The game's sections; an empty list for an unknown game.
   static const std::vector<ResponseSectionPtr>& GetSections(GameType gameType);
   static std::vector<ResponseSectionPtr> GetNormalSections(GameType gameType);
@@ -116,12 +123,16 @@ class GameConfig : public Orvo::Singleton<GameConfig> {
   };
 
   std::string GetSectionFromCache(GameType gameType, int sectionId);
+  // The catalogue record of a dormant module, loaded once from "modules/<name>"; null when
+  // there is none or it does not parse.
+  ResponseGameInfo* GetModuleGameInfo(GameType gameType);
   std::string GetSectionFromResource(GameType gameType, int sectionId);
 
   ResponseGamesPtr _resGames;
   ResponseGamesPtr _cacheGames;
   std::optional<std::vector<ResponseGameInfoPtr>> _contextGames;
   std::map<std::string, CachedObject> cacheObject;
+  std::map<GameType, ResponseGameInfoPtr> moduleGames;
   std::unique_ptr<SectionCipher> blowFish;
 };
 

@@ -88,10 +88,12 @@ class LocalGlobalSetting {
   static constexpr const char* DIALOG_UI = "DialogUI";
   static constexpr double HALF_OFF_OVERTIME = 3600.0;
 
-  // Links to the rating page, a share page and the social page: empty in this configuration.
-  static std::string RATEUS_URL() { return {}; }
-  static std::string SHARE_URL() { return {}; }
-  static std::string FACEBOOK_URL() { return {}; }
+  // Links to the rating page, a share page and the social page: settings of the build, empty
+  // in this configuration (so nothing is opened).
+  static inline std::string rateUsUrl, shareUrl, facebookUrl;
+  static std::string RATEUS_URL() { return rateUsUrl; }
+  static std::string SHARE_URL() { return shareUrl; }
+  static std::string FACEBOOK_URL() { return facebookUrl; }
 
   // Look of each game's home card.
   static const std::map<GameType, GameTypeVewData>& UIGameInfo();

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "data/config/BasePushData.h"
 #include "data/config/ServerDataSections.h"
 #include "data/prefs/JsonHelper.h"
-#include "services/notifications/BasePushData.h"
 
 class global {
  public:

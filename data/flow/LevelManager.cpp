@@ -5,6 +5,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "data/DataHooks.h"
+#include "data/config/GameConfig.h"
 #include "data/flow/LineGuideQuery.h"
 #include "data/save/GameData.h"
 #include "engine/core/Engine.h"
@@ -15,11 +17,6 @@
 #include "framework/events/UIEvent.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIType.h"
-#include "rewards/tasks/TaskDataDailyLevelComplete.h"
-#include "rewards/tasks/TaskDataLevelComplete.h"
-#include "services/ads/AdsManager.h"
-#include "services/analytics/AnalyticsTool.h"
-#include "services/report/ReportError.h"
 
 std::map<GameType, std::shared_ptr<ILevelManager>>& LevelManager::managerCache() {
   static std::map<GameType, std::shared_ptr<ILevelManager>> cache;
@@ -51,6 +48,15 @@ std::shared_ptr<ILevelManager> LevelManager::CreateLevelManager(GameType type) {
   throw std::runtime_error(kGameNotExist);
 }
 
+void LevelManager::UseModuleManager(GameType type, std::shared_ptr<ILevelManager> manager) {
+  if (type == GameType::FILL || type == GameType::UNKNOW) {
+    LogUtil::LogError("LevelManager.UseModuleManager: refused for " + ToString(type));
+    return;
+  }
+  if (manager) managerCache()[type] = std::move(manager);
+  else managerCache().erase(type);
+}
+
 ILevelManager* LevelManager::getManager() {
   auto& cache = managerCache();
   auto it = cache.find(gameType);
@@ -62,7 +68,18 @@ ILevelManager* LevelManager::getManager() {
 const std::vector<SaveSectionInfo>& LevelManager::getSectionList() {
   auto& cache = sectionCache();
   auto it = cache.find(gameType);
-  if (it == cache.end()) it = cache.emplace(gameType, SaveConfig::GetSections(gameType)).first;
+  if (it == cache.end()) {
+    std::vector<SaveSectionInfo> sections = SaveConfig::GetSections(gameType);
+    // A dormant module's game is not in the listed catalogue: its sections come from its own
+    // catalogue record (GameConfig falls back to it).
+    if (sections.empty() && gameType != GameType::FILL && Orvo::GameConfig::IsInitialized()) {
+      for (const auto& s : Orvo::GameConfig::GetSections(gameType)) {
+        if (!s) continue;
+        sections.push_back({s->Id, s->Name(), s->Count, s->difficulty, s->NeedUnlock()});
+      }
+    }
+    it = cache.emplace(gameType, std::move(sections)).first;
+  }
   return it->second;
 }
 
@@ -97,7 +114,13 @@ bool LevelManager::isEndLevelInGame() {
   return SaveConfig::IsLastSection(gameType, currentSection) && isLastLevelInSection();
 }
 
-int LevelManager::IndexOfSection() { return SaveConfig::IndexOfSection(gameType, currentSection); }
+int LevelManager::IndexOfSection() {
+  // Over getSectionList, so a dormant module's sections count as well.
+  const auto& sections = getSectionList();
+  for (size_t i = 0; i < sections.size(); ++i)
+    if (sections[i].Id == currentSection) return static_cast<int>(i);
+  return -1;
+}
 
 bool LevelManager::IsFirstSection() { return IndexOfSection() == 0; }
 
@@ -129,6 +152,7 @@ void LevelManager::playGame(GameType _gameType, int _sectionId, int _levelIndex)
   gameType = _gameType;
   currentSection = _sectionId;
   currentLevel = _levelIndex;
+  completionPaid = false;
 
   GameData::SetLastPlayGame(gameType);
   GameData::SetLastRealPlayGame(gameType);
@@ -153,10 +177,14 @@ void LevelManager::playGame(GameType _gameType, int _sectionId, int _levelIndex)
     engine::Log::Error("LevelManager.playGame: no in-game frame context maker installed");
   }
 
-  AnalyticsTool& analytics = AnalyticsTool::inst();
-  auto& dic = analytics.GetTempDic();
-  dic.Set("level", fmt::format("{}-{}", currentSection, currentLevel));
-  analytics.EventBuild("GameStart", &dic);
+  DataHooks::Call(DataHooks::AnalyticsEvent, "GameStart",
+                  DataHooks::AnalyticsParams{{"level", fmt::format("{}-{}", currentSection, currentLevel)}});
+}
+
+bool LevelManager::IsDailyPlay() {
+  auto& cache = managerCache();
+  auto it = cache.find(gameType);
+  return it != cache.end() && it->second && it->second->GetGameInfo().mode == GameInfo::MODE::Daily;
 }
 
 void LevelManager::levelComplete() {
@@ -165,28 +193,37 @@ void LevelManager::levelComplete() {
   std::exception_ptr reportFault;
   try {
     LogUtil::Log(fmt::format("levelComplete useTime:{}", useTime));
-    isNew = setProgress(currentSection, currentLevel);
-    if (isNew) {
-      TaskDataLevelComplete::update();
-      TaskDataDailyLevelComplete::update();
-      GameData::GetPlayerData()->AddStar(1);
-      // The level is already stored as complete: store its star with it, so that a run
-      // ending before the next save does not lose the star for good.
-      GameData::Instance()->Save();
+    lastCompletionCoins = 0;
+    {
+      // The level, its experience, its star and the completion coins are one save: a run
+      // that ends at any moment keeps all of them or none.
+      GameData::SaveBatch batch;
+      isNew = setProgress(currentSection, currentLevel);
+      if (isNew) {
+        DataHooks::Call(DataHooks::NewLevelCompleted);
+        GameData::GetPlayerData()->AddStar(1);
+      }
+      // The completion coins are granted here, once per level played; the result screen
+      // only shows their flight.
+      const bool pay = !completionPaid && !IsDailyPlay();
+      if (pay) {
+        completionPaid = true;
+        lastCompletionCoins = kCompleteCoins;
+        GameData::GetPlayerData()->AddCoin(kCompleteCoins, enCoinChangeType::video, false, 0);
+      }
+      if (isNew || pay) GameData::Instance()->Save();
     }
-    AnalyticsTool& analytics = AnalyticsTool::inst();
-    auto& dic = analytics.GetTempDic();
-    dic.Set("level", fmt::format("{}-{}", currentSection, currentLevel));
-    dic.Set("use_time", useTime);
-    dic.Set("is_new_level_completed", isNew);
-    dic.Set("curremt_star", static_cast<int64_t>(GameData::GetPlayerData()->GetAllStar()));
-    analytics.EventBuild("GameFinish", &dic);
-    AdsManager* ads = AdsManager::Instance();
-    if (ads == nullptr) throw std::runtime_error("the ad front end is not available");
-    ads->loadInterstitial();
+    DataHooks::Call(DataHooks::AnalyticsEvent, "GameFinish",
+                    DataHooks::AnalyticsParams{
+                        {"level", fmt::format("{}-{}", currentSection, currentLevel)},
+                        {"use_time", useTime},
+                        {"is_new_level_completed", isNew},
+                        {"curremt_star", static_cast<int64_t>(GameData::GetPlayerData()->GetAllStar())}});
+    if (!DataHooks::LoadInterstitial || !DataHooks::LoadInterstitial())
+      throw std::runtime_error("the ad front end is not available");
   } catch (const std::exception& e) {
     try {
-      ReportError::Instance()->Report(std::string("LevelManager.levelComplete:") + e.what());
+      DataHooks::Call(DataHooks::ReportError, std::string("LevelManager.levelComplete:") + e.what());
     } catch (...) {
       reportFault = std::current_exception();
     }
@@ -202,6 +239,7 @@ void LevelManager::levelComplete() {
   p.int_param1 = currentSection;
   p.int_param2 = currentLevel;
   p.bool_param1 = isNew;
+  p.long_param1 = lastCompletionCoins;
   p.gameType = gameType;
   OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::UI_Game_Completed, p);
   if (reportFault) std::rethrow_exception(reportFault);
@@ -240,6 +278,8 @@ void LevelManager::ResetForTests() {
   currentLevel = 0;
   gameStartTime = 0;
   currentlevelCompleteCount = 0;
+  completionPaid = false;
+  lastCompletionCoins = 0;
   managerCache().clear();
   sectionCache().clear();
 }

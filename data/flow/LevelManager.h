@@ -9,7 +9,10 @@
 // - Level managers are made by the factory registered for their game type
 //   (RegisterLevelManagerFactory, done by each puzzle module at start-up; the fill module
 //   registers FILL). A game type without a factory throws std::runtime_error "该游戏不存在!"
-//   and caches nothing.
+//   and caches nothing. The dormant puzzle modules have no factory: their scenes make their
+//   own level manager and hand it over with UseModuleManager, which puts it in the cache for
+//   its type (never FILL), so getManager and the level flow reach it while that type is
+//   being played.
 // - playGame logs "play game {type} {section} {level}", records the start time, the position,
 //   the last played game/section/level and the entered level, starts the level in Guide mode
 //   for a guide level (else Normal), pops every context but the scene-loading view, pushes
@@ -22,8 +25,12 @@
 //   interstitial load); a fault there is reported ("LevelManager.levelComplete:" + text) and
 //   the rest always follows: the completion count rises, the last played level moves on (-1
 //   after a section's last level) and UI_Game_Completed is dispatched (int_param1 section,
-//   int_param2 level, bool_param1 new, gameType). A fault of the report itself is rethrown
-//   after that.
+//   int_param2 level, bool_param1 new, long_param1 the completion coins paid, gameType). A
+//   fault of the report itself is rethrown after that.
+// - Completion coins: the first levelComplete after a playGame grants kCompleteCoins (kind
+//   video, no coin event) and stores them with the level and its star before it returns;
+//   a second completion of the same play pays nothing, nor does a daily challenge level.
+//   The result screen only shows the flight of what was paid.
 // - playNextLevel: after the game's last level loads the scene "Home" (no callback);
 //   otherwise starts the next level (level 0 of the next section after a section's last
 //   one) and then calls the callback.
@@ -57,12 +64,18 @@ class LevelManager {
   static inline int currentLevel = 0;
   static inline float gameStartTime = 0;
   static inline int currentlevelCompleteCount = 0;
+  static constexpr int kCompleteCoins = 20;
+  // The coins the last levelComplete paid (0 when it paid none).
+  static inline int lastCompletionCoins = 0;
 
   // Installed by the shell: the in-game frame's context for (section name, level number).
   static inline std::function<Orvo::ContextPtr(const std::string& sectionName, int levelNumber)> GameContextMaker;
 
   static void RegisterLevelManagerFactory(GameType type, Factory factory);
   static void UnregisterLevelManagerFactory(GameType type);
+  // Caches a module's own level manager for its type (refused for FILL and UNKNOW, logged);
+  // null removes it.
+  static void UseModuleManager(GameType type, std::shared_ptr<ILevelManager> manager);
 
   static ILevelManager* getManager();
   static int getProgress(int sectionID);
@@ -88,6 +101,8 @@ class LevelManager {
  private:
   static std::shared_ptr<ILevelManager> CreateLevelManager(GameType type);
   static bool setProgress(int sectionID, int levelIndex);
+  static bool IsDailyPlay();
+  static inline bool completionPaid = false;  // the current play's completion coins were paid
   static std::map<GameType, std::shared_ptr<ILevelManager>>& managerCache();
   static std::map<GameType, std::vector<SaveSectionInfo>>& sectionCache();
   static std::map<GameType, Factory>& factories();

@@ -12,6 +12,10 @@
 // (null when the key is absent, empty or holds "null"); GetValue<T> of any other such type
 // answers a copy of it, or T{} (empty list or map, the zero date). A stored text that does
 // not parse throws the parser's exception.
+// A key holding another stored type than the one read is damage, handled as an unreadable
+// record is: its value is copied (type and all) to a free backup key (key + "_BACKUP", else
+// "_BACKUP_1", ...), logged and reported, and the read gives the default; when the copy
+// fails the key is not written in this run. A float NaN read as its default is not checked.
 // Writes are never skipped: the store is written whether or not a network is up. SetValue
 // answers whether the store committed the write (the store logs a failure). Before the
 // platform is initialised (no data folder, no store open) reads give the defaults and
@@ -140,6 +144,10 @@ class OPrefs {
   static bool DeleteKey(const std::string& key);
   // The store can be used: it is open, or the platform (its data folder) is initialised.
   static bool Available();
+  // The first backup key of key that the store lacks.
+  static std::string FreeBackupKey(const std::string& key);
+  // Forgets the keys kept aside or blocked in this run (tests of fresh runs).
+  static void ResetForTests();
 
  private:
   static std::string StoreGetString(const std::string& key, const std::string& defaultValue);

@@ -4,10 +4,10 @@
 
 #include "data/config/GameConfig.h"
 #include "data/config/GlobalGameConfig.h"
+#include "data/progress/ProgressCup.h"
 #include "data/save/GameData.h"
 #include "engine/scene/Template.h"
 #include "framework/LogUtil.h"
-#include "rewards/honor/SectionCupItem.h"
 
 void GameProgressInfo::Describe(engine::TypeBuilder<GameProgressInfo>& t) {
   t.Field("gameType", &GameProgressInfo::gameType)
@@ -76,7 +76,7 @@ void GameProgressInfo::init() {
     engine::Vec3 p = go->transform().localPosition();
     p.z = 0;
     go->transform().SetLocalPosition(p);
-    if (auto* cup = go->GetComponent<SectionCupItem>()) cup->setCup(i < done);
+    if (auto* cup = go->GetComponent<ProgressCup>()) cup->setCup(i < done);
     else LogUtil::LogError("GameProgressInfo: the cup template gives no SectionCupItem", this);
   }
 }

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
+#include "data/DataHooks.h"
 #include "data/flow/LevelManager.h"
 #include "data/flow/LineGuideQuery.h"
 #include "data/prefs/JsonHelper.h"
@@ -17,13 +20,55 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIType.h"
 #include "framework/util/CoreExtension.h"
-#include "rewards/unlock/UIQueueTempData.h"
-#include "services/ads/AdsManager.h"
-#include "services/report/ReportError.h"
 
 namespace {
 std::string GameKey(const char* prefix, GameType t) { return std::string(prefix) + ToString(t); }
 std::string NumberKey(const char* prefix, int n) { return std::string(prefix) + std::to_string(n); }
+
+// A daily challenge pays one star a day on top of the levels; more than a century of them
+// is no count a player can have.
+constexpr int64_t kMaxDailyStars = 36500;
+
+// Brings values a damaged or edited save may hold back into range, logging each change:
+// negative coins, stars, experience or level, a level past the settings' table, a
+// section's progress past the catalogue's levels, more stars than can have been earned.
+void ClampLoaded(PlayerData& player, GameLevelData& levels) {
+  auto note = [](const std::string& what, int64_t from, int64_t to) {
+    LogUtil::LogError(fmt::format("GameData: stored {} {} is out of range, clamped to {}", what, from, to));
+  };
+  for (const auto& game : levels.mLevelProgress) {
+    if (!game) continue;
+    for (const auto& section : game->gameSections) {
+      if (!section) continue;
+      int last = section->LastCompletedLevelId;
+      if (last < -1) last = -1;
+      if (SaveConfig::HasSection(game->eGameType, section->Id)) {
+        const int count = SaveConfig::GetLevelsCount(game->eGameType, section->Id);
+        if (count > 0 && last > count - 1) last = count - 1;
+      }
+      if (last != section->LastCompletedLevelId) {
+        note(fmt::format("progress of {} section {}", ToString(game->eGameType), section->Id),
+             section->LastCompletedLevelId, last);
+        section->LastCompletedLevelId = last;
+      }
+    }
+  }
+  const int maxLevel = std::max(0, player.GetMaxLevel() - 1);
+  const int level = std::clamp(player.Level(), 0, maxLevel);
+  const int64_t exp = std::clamp<int64_t>(player.Exp(), 0, std::numeric_limits<int32_t>::max());
+  const int coin = std::max(0, player.Coin());
+  if (level != player.Level()) note("player level", player.Level(), level);
+  if (exp != player.Exp()) note("experience", player.Exp(), exp);
+  if (coin != player.Coin()) note("coins", player.Coin(), coin);
+  if (level != player.Level() || exp != player.Exp() || coin != player.Coin())
+    player.SetDefaultValue(level, static_cast<int>(exp), coin);
+  const int64_t maxStars = levels.GelAllCompletedLevels() + kMaxDailyStars;
+  const int64_t star = std::clamp<int64_t>(player.GetAllStar(), 0, maxStars);
+  if (star != player.GetAllStar()) {
+    note("star count", player.GetAllStar(), star);
+    player.AddStar(static_cast<int>(star - player.GetAllStar()));
+  }
+}
 
 DateTime ReadDate(const char* key) {
   try {
@@ -48,6 +93,8 @@ GameData* GameData::Instance() {
 
 void GameData::ResetForTests() {
   _instance.reset();
+  batchDepth = 0;
+  batchPending = false;
   singleGamePlayTime = 0;
   lastBackupKey.clear();
 }
@@ -55,7 +102,7 @@ void GameData::ResetForTests() {
 void GameData::LogAndReport(const std::string& message) {
   try {
     LogUtil::LogError(message);
-    ReportError::Instance()->Report(message);
+    DataHooks::Call(DataHooks::ReportError, message);
   } catch (const std::exception& e) {
     LogUtil::LogError(std::string("GameData: reporting failed: ") + e.what());
   }
@@ -107,7 +154,21 @@ void GameData::StartFreshAfterDamage(const std::string& text, const std::string&
   if (!lastBackupKey.empty()) _instance->Save();
 }
 
-void GameData::Save() { SaveRecovery::Write(OPrefs::KEY_GAMEDATA, *this); }
+void GameData::Save() {
+  if (batchDepth > 0) {
+    batchPending = true;
+    return;
+  }
+  SaveRecovery::Write(OPrefs::KEY_GAMEDATA, *this);
+}
+
+GameData::SaveBatch::SaveBatch() { ++batchDepth; }
+
+GameData::SaveBatch::~SaveBatch() {
+  if (--batchDepth > 0 || !batchPending) return;
+  batchPending = false;
+  if (_instance) _instance->Save();
+}
 
 void GameData::Initialize(const ISaveServerSettings& serverData) {
   try {
@@ -121,6 +182,7 @@ void GameData::Initialize(const ISaveServerSettings& serverData) {
     mGameUnlockData.OnUnLockGames.Add(onUnlock);
     if (NewPlayer) mPlayerData.SetDefaultValue(0, 0, serverData.InitialCoin());
     mPlayerData.SetMaxLevel(serverData.MaxLevel());
+    if (!NewPlayer) ClampLoaded(mPlayerData, mGameLevelData);
     for (const std::string& name : serverData.LessEqualLevelGames(mPlayerData.Level()))
       mGameUnlockData.DoUnlockGame(name, enUnlockGameType::levelup, false);
     mTempUnlockData.ReadUnlockData();
@@ -133,7 +195,7 @@ void GameData::Initialize(const ISaveServerSettings& serverData) {
   OnGameDataChangedEvent.Remove(onChanged);
   OnGameDataChangedEvent.Add(onChanged);
 
-  AdsManager::CompletedLevels = [] { return GameData::GelAllCompletedLevels(); };
+  DataHooks::Call(DataHooks::GameDataInitialized);
 }
 
 void GameData::OnDataChanged(GameData&) { Save(); }
@@ -161,7 +223,7 @@ void GameData::OnUnlocakNewGame(enUnlockGameType kind, const std::string& game) 
     p.str_gameType = game;
     OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::Data_UnLockNewGame, p);
   } else {
-    UIQueueTempData::AddUnlockGame(game);
+    DataHooks::Call(DataHooks::QueueUnlockedGame, game);
   }
 }
 
@@ -194,7 +256,7 @@ bool GameData::SetLevelCompleted(GameType gameType, int sectionId, int levelId) 
   } catch (const std::exception& e) {
     const std::string msg = fmt::format("SetLevelCompleted failured:{0}-{1}-{2}-{3}", name, sectionId, levelId, e.what());
     LogUtil::LogError(msg);
-    ReportError::Instance()->Report(msg);
+    DataHooks::Call(DataHooks::ReportError, msg);
   }
   LogUtil::Log(fmt::format("SetLevelCompleted :{0}-{1}-{2}-{3}", name, sectionId, levelId, isNew ? "True" : "False"));
   if (isNew) root->RaiseChanged();

@@ -16,7 +16,10 @@
 // - Initialize(settings) (once, at start-up) wires the saving handlers, gives a new player
 //   the initial coins at level 0, sets the level cap, unlocks the games whose unlock level is
 //   reached, reads the trial lists and saves; a fault is logged ("GameData Initialize:") and
-//   the root is saved as it stands.
+//   the root is saved as it stands. A loaded root's values out of range are clamped first,
+//   each with an error line: negative coins, experience or level, a level past the
+//   settings' table, a section's progress past the catalogue's levels, a star count below 0
+//   or above the completed levels plus a century of daily stars.
 // - The root is saved on every player-record change (coins, experience, level-ups), on a
 //   newly completed level, a changed last played game, a newly unlocked game, new-player
 //   reward dates, the half-price period and a game swap. A star added alone is stored with
@@ -58,6 +61,15 @@ class GameData {
   // Initialize with the settings registered in SaveConfig.
   void Initialize() { Initialize(SaveConfig::Server()); }
   void Save();
+  // While one lives the root's saves are held back; the last one to end saves once when any
+  // was asked for, so the changes made meanwhile are stored together or not at all.
+  class SaveBatch {
+   public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+  };
   static PlayerData* GetPlayerData() { return &Instance()->mPlayerData; }
   PlayerActiveData* PlayerActiveDataRecord();
   static PlayerActiveData* GetPlayerActiveData() { return Instance()->PlayerActiveDataRecord(); }
@@ -200,4 +212,6 @@ class GameData {
   static inline std::shared_ptr<GameData> _instance;
   static inline int singleGamePlayTime = 0;
   static inline std::string lastBackupKey;
+  static inline int batchDepth = 0;
+  static inline bool batchPending = false;
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "data/DataHooks.h"
 #include "data/prefs/OPrefs.h"
 #include "data/save/SaveRecovery.h"
 #include "framework/util/CoreExtension.h"
-#include "rewards/tasks/TaskDataUnlock.h"
 
 std::string ToString(enUnlockGameType t) {
   switch (t) {
@@ -23,7 +23,7 @@ bool GameUnlockData::IsUnlock(const std::string& game) const {
 bool GameUnlockData::Add(const std::string& game, enUnlockGameType kind, bool needCallback) {
   if (IsUnlock(game)) return false;
   unlockGames.push_back(game);
-  if (IsGame) TaskDataUnlock::unlockGame(CoreExtension::ToGameType(game));
+  if (IsGame) DataHooks::Call(DataHooks::GameUnlocked, CoreExtension::ToGameType(game));
   if (needCallback && !OnUnLockGames.empty()) OnUnLockGames.Invoke(kind, game);
   return true;
 }

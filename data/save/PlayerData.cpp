@@ -1,11 +1,11 @@
 #include "data/save/PlayerData.h"
 
+#include "data/DataHooks.h"
 #include "data/save/SaveConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/time/Timers.h"
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
-#include "rewards/tasks/TaskDataLevelUp.h"
 
 namespace {
 void DispatchCoinEvent(int before, int after, float delay, enCoinChangeType kind) {
@@ -96,7 +96,7 @@ void PlayerData::AddLevel() {
   _level = previous + 1;
   OnValueChanged.Invoke(*this);
   OnLevelUp.Invoke(previous, _level);
-  TaskDataLevelUp::update();
+  DataHooks::Call(DataHooks::PlayerLevelUp);
   stUIEventParams p;
   p.int_param1 = previous;
   p.int_param2 = _level;

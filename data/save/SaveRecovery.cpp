@@ -1,19 +1,15 @@
 #include "data/save/SaveRecovery.h"
 
+#include "data/DataHooks.h"
 #include "framework/LogUtil.h"
 #include "engine/core/Log.h"
-#include "services/report/ReportError.h"
 
 std::set<std::string>& SaveRecovery::Blocked() {
   static std::set<std::string> keys;
   return keys;
 }
 
-std::string SaveRecovery::FreeBackupKey(const std::string& key) {
-  std::string candidate = key + "_BACKUP";
-  for (int i = 1; OPrefs::HasKey(candidate); ++i) candidate = key + "_BACKUP_" + std::to_string(i);
-  return candidate;
-}
+std::string SaveRecovery::FreeBackupKey(const std::string& key) { return OPrefs::FreeBackupKey(key); }
 
 std::string SaveRecovery::KeepAside(const std::string& key, const std::string& text, const std::string& reason) {
   const std::string backup = FreeBackupKey(key);
@@ -26,7 +22,7 @@ std::string SaveRecovery::KeepAside(const std::string& key, const std::string& t
     message += ", and it could not be kept aside: " + key + " is not written in this run";
   }
   engine::Log::Error(message);
-  ReportError::Instance()->Report(message + " data:" + text);
+  DataHooks::Call(DataHooks::ReportError, message + " data:" + text);
   return kept ? backup : std::string();
 }
 

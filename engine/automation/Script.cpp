@@ -1,10 +1,15 @@
 #include "engine/automation/Script.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "engine/platform/Files.h"
 
 namespace engine {
 
@@ -26,6 +31,19 @@ bool ParseNumber(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
   return end != s.c_str() && *end == 0;
+}
+
+// Seconds of a wait or a drag: finite, from 0 to an hour.
+bool ParseSeconds(const std::string& s, double& out) {
+  return ParseNumber(s, out) && std::isfinite(out) && out >= 0 && out <= Script::kMaxSeconds;
+}
+
+// A frame count: a whole number from 0 to an hour of frames at 30 a second.
+bool ParseFrames(const std::string& s, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtol(s.c_str(), &end, 10);
+  return !s.empty() && *end == 0 && errno == 0 && out >= 0 && out <= Script::kMaxFrames;
 }
 
 // Verb -> {min args, max args (-1 any)}.
@@ -72,13 +90,17 @@ ScriptResult Script::Parse(const std::string& source, std::vector<ScriptCommand>
     if (count < it->second.first || (it->second.second >= 0 && count > it->second.second))
       return Fail(c, "wrong number of arguments");
     double num = 0;
-    if ((c.verb == "wait" || c.verb == "frames") && (!ParseNumber(c.args[0], num) || num < 0))
-      return Fail(c, "expects a non-negative number");
+    long frames = 0;
+    if (c.verb == "wait" && !ParseSeconds(c.args[0], num))
+      return Fail(c, "expects seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)));
+    if (c.verb == "frames" && !ParseFrames(c.args[0], frames))
+      return Fail(c, "expects a whole number of frames from 0 to " + std::to_string(kMaxFrames));
     if (c.verb == "drag") {
       auto over = std::find(c.args.begin(), c.args.end(), "over");
       if (over != c.args.end()) {
-        if (over + 2 != c.args.end() || !ParseNumber(*(over + 1), num) || num < 0)
-          return Fail(c, "'over' must be followed by seconds at the end");
+        if (over + 2 != c.args.end() || !ParseSeconds(*(over + 1), num))
+          return Fail(c, "'over' must be followed by seconds (0 to " +
+                             std::to_string(static_cast<int>(kMaxSeconds)) + ") at the end");
         if (over - c.args.begin() < 2) return Fail(c, "drag needs at least two targets");
       }
     }
@@ -94,7 +116,7 @@ ScriptResult Script::Run(const std::vector<ScriptCommand>& commands, Driver& d) 
     if (c.verb == "wait") {
       d.StepSeconds(std::strtod(a[0].c_str(), nullptr));
     } else if (c.verb == "frames") {
-      d.StepFrames(std::atoi(a[0].c_str()));
+      d.StepFrames(static_cast<int>(std::strtol(a[0].c_str(), nullptr, 10)));
     } else if (c.verb == "tap") {
       if (!d.Tap(a[0], &err)) return Fail(c, err);
     } else if (c.verb == "press") {
@@ -117,9 +139,7 @@ ScriptResult Script::Run(const std::vector<ScriptCommand>& commands, Driver& d) 
     } else if (c.verb == "screenshot") {
       if (!d.Screenshot(a[0])) return Fail(c, "could not write the screenshot");
     } else if (c.verb == "dump") {
-      std::ofstream f(a[0]);
-      f << d.DumpUi();
-      if (!f) return Fail(c, "could not write the dump");
+      if (!Files::WriteAll(a[0], d.DumpUi())) return Fail(c, "could not write the dump");
     } else if (c.verb == "expect-text") {
       GameObject* g = d.FindTarget(a[0]);
       if (!g) return Fail(c, "no object at path " + a[0]);
@@ -137,6 +157,8 @@ ScriptResult Script::Run(const std::vector<ScriptCommand>& commands, Driver& d) 
 }
 
 ScriptResult Script::RunFile(const std::string& path, Driver& d) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return {false, "cannot read script " + path + ": it is a directory"};
   std::ifstream f(path);
   if (!f) return {false, "cannot read script " + path};
   std::stringstream ss;

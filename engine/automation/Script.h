@@ -6,7 +6,8 @@
 //   screenshot FILE         dump FILE
 //   expect-text PATH TEXT   (TEXT is the rest of the line; surrounding quotes are removed)
 //   expect-active PATH      expect-inactive PATH
-// Blank lines and lines starting with '#' are skipped. A failed expectation or a missing
+// Blank lines and lines starting with '#' are skipped. A script path that is a directory
+// does not read. A failed expectation or a missing
 // target stops the script with an error naming the line number and the line.
 #pragma once
 
@@ -32,6 +33,10 @@ struct ScriptResult {
 
 class Script {
  public:
+  // Bounds of script values: waits and drags last at most an hour, `frames` runs at most an
+  // hour of frames at 30 a second; a value past them (or not finite) is a syntax error.
+  static constexpr double kMaxSeconds = 3600;
+  static constexpr long kMaxFrames = 108000;
   // Parses; a syntax error (unknown verb, missing or bad argument) fails with the line.
   static ScriptResult Parse(const std::string& source, std::vector<ScriptCommand>& out);
   static ScriptResult Run(const std::vector<ScriptCommand>& commands, Driver& driver);

@@ -15,9 +15,9 @@
 
 namespace engine {
 
-enum class Key { Unknown, Escape, Return, Space, Backspace, Tab, Left, Right, Up, Down, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Count };
+enum class Key { Unknown, Escape, Return, Space, Backspace, Tab, Left, Right, Up, Down, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, LeftCtrl, LeftAlt, Count };
 
-Key KeyFromName(std::string_view name);  // "escape", "return", "a", "f1", ... (case-insensitive)
+Key KeyFromName(std::string_view name);  // "escape", "return", "a", "f1", "left ctrl", ... (case-insensitive)
 const char* KeyName(Key k);
 
 class Input {

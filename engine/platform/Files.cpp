@@ -78,6 +78,26 @@ bool Files::WriteAllAtomic(const fs::path& path, std::string_view text) {
   return WriteAllAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+namespace {
+// Writes every byte to fd (then fsyncs it when asked) and closes it; the step that failed
+// ("write", "fsync", "close") with its errno, or null.
+const char* WriteAndClose(int fd, std::span<const uint8_t> bytes, bool sync, int& err) {
+  const char* failed = nullptr;
+  if (!WriteFully(fd, bytes.data(), bytes.size())) {
+    failed = "write";
+    err = errno;
+  } else if (sync && ::fsync(fd) != 0) {
+    failed = "fsync";
+    err = errno;
+  }
+  if (::close(fd) != 0 && !failed) {
+    failed = "close";
+    err = errno;
+  }
+  return failed;
+}
+}  // namespace
+
 bool Files::WriteAllAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
   if (path.filename().empty()) {
     Log::Errorf("files: cannot write '{}': not a file path", path.string());
@@ -92,19 +112,8 @@ bool Files::WriteAllAtomic(const fs::path& path, std::span<const uint8_t> bytes)
     Log::Errorf("files: cannot create '{}': {}", temp.string(), std::strerror(errno));
     return false;
   }
-  const char* failed = nullptr;
   int err = 0;
-  if (!WriteFully(fd, bytes.data(), bytes.size())) {
-    failed = "write";
-    err = errno;
-  } else if (::fsync(fd) != 0) {
-    failed = "fsync";
-    err = errno;
-  }
-  if (::close(fd) != 0 && !failed) {
-    failed = "close";
-    err = errno;
-  }
+  const char* failed = WriteAndClose(fd, bytes, true, err);
   if (!failed && ::rename(temp.c_str(), path.c_str()) != 0) {
     failed = "rename";
     err = errno;
@@ -116,6 +125,24 @@ bool Files::WriteAllAtomic(const fs::path& path, std::span<const uint8_t> bytes)
     return false;
   }
   SyncFolder(dir);
+  return true;
+}
+
+bool Files::WriteAll(const fs::path& path, std::string_view text) {
+  return WriteAll(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool Files::WriteAll(const fs::path& path, std::span<const uint8_t> bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    Log::Errorf("files: cannot write '{}': {}", path.string(), std::strerror(errno));
+    return false;
+  }
+  int err = 0;
+  if (const char* failed = WriteAndClose(fd, bytes, false, err)) {
+    Log::Errorf("files: writing '{}' failed ({}: {})", path.string(), failed, std::strerror(err));
+    return false;
+  }
   return true;
 }
 

@@ -26,6 +26,10 @@ class Files {
 
   static bool WriteAllAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
   static bool WriteAllAtomic(const std::filesystem::path& path, std::string_view text);
+  // Writes a file in place (for outputs such as screenshots, which may name a device or a
+  // pipe); false, logged, when any write or the close fails.
+  static bool WriteAll(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+  static bool WriteAll(const std::filesystem::path& path, std::string_view text);
 
   static bool Exists(const std::filesystem::path& path);
   // Removes a file (or an empty folder). True when nothing is left at the path afterwards.

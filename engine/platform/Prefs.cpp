@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,7 @@ struct Statement {
 struct Store {
   sqlite3* db = nullptr;
   std::string path;  // empty: in memory
+  bool readOnly = false;
   Statement set, get, has, del, delAll;
   Store() = default;
   Store(const Store&) = delete;
@@ -52,10 +54,41 @@ struct Store {
 std::mutex gMutex;
 std::unique_ptr<Store> gStore;
 
+// The first saving problem of the run, and whether the listener has been told of it.
+std::mutex gProblemMutex;
+std::string gProblem;
+bool gProblemTold = false;
+Prefs::ProblemListener gListener;
+
+void RecordProblem(const std::string& text) {
+  std::lock_guard lock(gProblemMutex);
+  if (gProblem.empty()) gProblem = text;
+}
+
+// Tells the listener of a recorded problem once. Runs with the store's lock released, so the
+// listener may use the store.
+void TellProblem() {
+  Prefs::ProblemListener listener;
+  std::string text;
+  {
+    std::lock_guard lock(gProblemMutex);
+    if (gProblem.empty() || gProblemTold || !gListener) return;
+    gProblemTold = true;
+    listener = gListener;
+    text = gProblem;
+  }
+  listener(text);
+}
+
+// Declared before a call's lock, so the problem is told after the lock is released.
+struct TellAfter {
+  ~TellAfter() { TellProblem(); }
+};
+
 struct OpenResult {
   std::unique_ptr<Store> store;
   std::string error;
-  bool fileAtFault = false;  // the file's content or state is the problem, not the machine
+  bool damaged = false;  // the file's content is damaged or is not a store; never the machine's state
 };
 
 bool Exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
@@ -74,52 +107,54 @@ bool Exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
   return rc == SQLITE_DONE;
 }
 
-bool FileFault(int code) {
-  switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-      return false;
-    default:
-      return true;
-  }
+// Only a file SQLite reports as damaged or as no database is damage. Missing rights, a
+// read-only folder, a broken -shm file, a full disk or a lock are the machine's state: the
+// file is left where it is.
+bool Damage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-OpenResult TryOpen(const std::string& path) {
+// Opens the store at path (":memory:" when empty). readOnly opens an existing file for
+// reading only, without changing its journal mode or schema.
+OpenResult TryOpen(const std::string& path, bool readOnly = false) {
   OpenResult r;
   auto store = std::make_unique<Store>();
   store->path = path;
   const char* name = path.empty() ? ":memory:" : path.c_str();
   bool existed = !path.empty() && Files::Exists(path);
-  int rc = sqlite3_open_v2(name, &store->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(name, &store->db, flags, nullptr);
   auto fail = [&](const std::string& what) {
     int code = store->db ? sqlite3_extended_errcode(store->db) : rc;
     r.error = what + ": " + (store->db ? sqlite3_errmsg(store->db) : sqlite3_errstr(rc));
-    r.fileAtFault = existed && FileFault(code);
+    r.damaged = existed && Damage(code);
     return std::move(r);
   };
   if (rc != SQLITE_OK) return fail("open");
   sqlite3_busy_timeout(store->db, 2000);
   sqlite3_extended_result_codes(store->db, 1);
+  store->readOnly = readOnly || sqlite3_db_readonly(store->db, "main") == 1;
 
-  std::string mode;
-  if (!Exec(store->db, "PRAGMA journal_mode=WAL", &mode)) return fail("journal mode");
-  if (!path.empty() && mode != "wal") {
-    r.error = "journal mode: WAL refused (" + mode + ")";
-    r.fileAtFault = existed;
-    return r;
+  if (!store->readOnly) {
+    std::string mode;
+    if (!Exec(store->db, "PRAGMA journal_mode=WAL", &mode)) return fail("journal mode");
+    if (!path.empty() && mode != "wal") {
+      r.error = "journal mode: WAL refused (" + mode + ")";
+      return r;
+    }
+    // FULL: a commit syncs the WAL before it returns, so it also survives a power cut.
+    if (!Exec(store->db, "PRAGMA synchronous=FULL")) return fail("synchronous");
   }
-  if (!Exec(store->db, "PRAGMA synchronous=NORMAL")) return fail("synchronous");
   std::string check;
   if (!Exec(store->db, "PRAGMA quick_check", &check)) return fail("integrity check");
   if (check != "ok") {
     r.error = "integrity check: " + check;
-    r.fileAtFault = existed;
+    r.damaged = existed;
     return r;
   }
-  if (!Exec(store->db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
+  if (!store->readOnly &&
+      !Exec(store->db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
     return fail("create table");
   struct {
     Statement* st;
@@ -134,8 +169,13 @@ OpenResult TryOpen(const std::string& path) {
       {&store->delAll, "DELETE FROM prefs"},
   };
   for (auto& s : stmts)
-    if (sqlite3_prepare_v3(store->db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &s.st->s, nullptr) != SQLITE_OK)
-      return fail("schema");
+    if (sqlite3_prepare_v3(store->db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &s.st->s, nullptr) != SQLITE_OK) {
+      // A readable database whose table is not ours (SQLITE_ERROR) holds no store either.
+      const int code = sqlite3_extended_errcode(store->db);
+      OpenResult schema = fail("schema");
+      schema.damaged = existed && !store->readOnly && ((code & 0xff) == SQLITE_ERROR || Damage(code));
+      return schema;
+    }
   r.store = std::move(store);
   return r;
 }
@@ -164,7 +204,7 @@ bool OpenLocked(const std::string& path) {
     if (!parent.empty()) Files::CreateDirectories(parent);
   }
   OpenResult r = TryOpen(path);
-  if (!r.store && r.fileAtFault) {
+  if (!r.store && r.damaged) {
     std::string aside = MoveAside(path);
     if (!aside.empty()) {
       Log::Errorf("prefs: the store '{}' is unusable ({}); it was moved to '{}' and a fresh store was created", path,
@@ -172,11 +212,33 @@ bool OpenLocked(const std::string& path) {
       r = TryOpen(path);
     }
   }
+  if (!r.store && !r.damaged && !path.empty() && Files::Exists(path)) {
+    // The file is sound but cannot be written (rights, a read-only folder, a broken -shm):
+    // read what it holds, leave it as it is, and say that nothing is saved.
+    OpenResult ro = TryOpen(path, true);
+    if (ro.store) {
+      const std::string problem =
+          "prefs: the store '" + path + "' cannot be written (" + r.error + "); progress is not saved in this run";
+      Log::Error(problem);
+      RecordProblem(problem);
+      gStore = std::move(ro.store);
+      return false;
+    }
+  }
   if (r.store) {
     gStore = std::move(r.store);
+    if (gStore->readOnly) {
+      const std::string problem = "prefs: the store '" + path + "' is read-only; progress is not saved in this run";
+      Log::Error(problem);
+      RecordProblem(problem);
+      return false;
+    }
     return true;
   }
-  Log::Errorf("prefs: cannot open the store '{}' ({}); preferences are kept in memory for this run", path, r.error);
+  const std::string problem =
+      "prefs: cannot open the store '" + path + "' (" + r.error + "); preferences are kept in memory for this run";
+  Log::Error(problem);
+  if (!path.empty()) RecordProblem(problem);
   r = TryOpen("");
   gStore = std::move(r.store);
   return false;
@@ -187,10 +249,16 @@ Store* Current() {
   return gStore.get();
 }
 
+// A test hook: makes every commit fail as a full disk would.
+bool gFailWrites = false;
+
 bool Step(Store* s, sqlite3_stmt* st, const char* what, const std::string& key) {
-  int rc = sqlite3_step(st);
+  int rc = gFailWrites ? SQLITE_FULL : sqlite3_step(st);
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-  Log::Errorf("prefs: {} '{}' failed: {}", what, key, sqlite3_errmsg(s->db));
+  const std::string error = gFailWrites ? sqlite3_errstr(rc) : sqlite3_errmsg(s->db);
+  const std::string problem = "prefs: " + std::string(what) + " '" + key + "' failed: " + error;
+  Log::Error(problem);
+  RecordProblem(problem + "; progress may not be saved");
   return false;
 }
 
@@ -200,6 +268,7 @@ bool BindKey(sqlite3_stmt* st, const std::string& key) {
 
 template <class BindValue>
 bool Set(const std::string& key, int type, BindValue bindValue) {
+  TellAfter tell;
   std::lock_guard lock(gMutex);
   Store* s = Current();
   if (!s) return false;
@@ -214,6 +283,7 @@ bool Set(const std::string& key, int type, BindValue bindValue) {
 // Reads the row of key with read(statement, default) when it holds the wanted type.
 template <class Read, class T>
 T Get(const std::string& key, int type, T defaultValue, Read read) {
+  TellAfter tell;
   std::lock_guard lock(gMutex);
   Store* s = Current();
   if (!s) return defaultValue;
@@ -231,6 +301,7 @@ T Get(const std::string& key, int type, T defaultValue, Read read) {
 }  // namespace
 
 bool Prefs::Open(const std::string& path) {
+  TellAfter tell;
   std::lock_guard lock(gMutex);
   return OpenLocked(path);
 }
@@ -238,6 +309,66 @@ bool Prefs::Open(const std::string& path) {
 void Prefs::Close() {
   std::lock_guard lock(gMutex);
   gStore.reset();
+  std::lock_guard problemLock(gProblemMutex);
+  gProblem.clear();
+  gProblemTold = false;
+  gFailWrites = false;
+}
+
+bool Prefs::Saving() {
+  std::lock_guard lock(gMutex);
+  return gStore && !gStore->path.empty() && !gStore->readOnly;
+}
+
+std::string Prefs::SaveProblem() {
+  std::lock_guard lock(gProblemMutex);
+  return gProblem;
+}
+
+void Prefs::SetProblemListener(ProblemListener listener) {
+  {
+    std::lock_guard lock(gProblemMutex);
+    gListener = std::move(listener);
+  }
+  TellProblem();
+}
+
+void Prefs::FailWritesForTests(bool fail) {
+  std::lock_guard lock(gMutex);
+  gFailWrites = fail;
+}
+
+Prefs::Type Prefs::TypeOf(const std::string& key) {
+  TellAfter tell;
+  std::lock_guard lock(gMutex);
+  Store* s = Current();
+  if (!s) return Type::None;
+  Statement::Use use{s->get.s};
+  if (!BindKey(use.s, key) || sqlite3_step(use.s) != SQLITE_ROW) return Type::None;
+  switch (sqlite3_column_int(use.s, 0)) {
+    case kInt: return Type::Int;
+    case kFloat: return Type::Float;
+    case kString: return Type::String;
+    default: return Type::Other;
+  }
+}
+
+bool Prefs::CopyKey(const std::string& from, const std::string& to) {
+  TellAfter tell;
+  std::lock_guard lock(gMutex);
+  Store* s = Current();
+  if (!s) return false;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(s->db, "INSERT OR REPLACE INTO prefs(key, type, value) SELECT ?2, type, value FROM prefs WHERE key = ?1",
+                         -1, &st, nullptr) != SQLITE_OK) {
+    Log::Errorf("prefs: cannot copy '{}': {}", from, sqlite3_errmsg(s->db));
+    return false;
+  }
+  bool ok = BindKey(st, from) &&
+            sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+            Step(s, st, "copying", from) && sqlite3_changes(s->db) == 1;
+  sqlite3_finalize(st);
+  return ok;
 }
 
 bool Prefs::isOpen() {
@@ -296,6 +427,7 @@ float Prefs::GetFloat(const std::string& key, float defaultValue) {
 }
 
 bool Prefs::HasKey(const std::string& key) {
+  TellAfter tell;
   std::lock_guard lock(gMutex);
   Store* s = Current();
   if (!s) return false;
@@ -305,6 +437,7 @@ bool Prefs::HasKey(const std::string& key) {
 }
 
 bool Prefs::DeleteKey(const std::string& key) {
+  TellAfter tell;
   std::lock_guard lock(gMutex);
   Store* s = Current();
   if (!s) return false;
@@ -314,6 +447,7 @@ bool Prefs::DeleteKey(const std::string& key) {
 }
 
 bool Prefs::DeleteAll() {
+  TellAfter tell;
   std::lock_guard lock(gMutex);
   Store* s = Current();
   if (!s) return false;

@@ -4,25 +4,33 @@
 // must have run), or wherever Prefs::Open points it. Every Set is its own committed
 // transaction before it returns (write-through); Save() has nothing left to flush.
 //
-// Durability: the database runs in WAL mode with synchronous=NORMAL. A commit appends to the
-// WAL file with write() before it returns, so a write that returned survives the process
-// being killed (SIGKILL, crash) at any later point. An operating-system crash or power cut
-// may lose the last commits but leaves the store consistent.
+// Durability: the database runs in WAL mode with synchronous=FULL. A commit is written to the
+// WAL file and synced to the disk before it returns, so a write that returned survives the
+// process being killed (SIGKILL, crash) and an operating-system crash or power cut. Callers
+// keep state that changes every second in memory and store it at a slower rate.
 //
 // Types: each key holds an int (int32), a float or a string. A getter of another type than
 // the stored one returns the default; Set of another type replaces the value and its type.
 //
-// A file that cannot be opened or is not a usable store (garbage, a damaged header, a
-// different schema, a failed integrity check) is never overwritten: it is renamed to
+// Only a damaged file (SQLite reports it corrupt or not a database, a failed integrity check,
+// a database whose table is not the store's) is moved aside: it is renamed to
 // "<file>.corrupt-<unixtime>" (its -wal file alongside), an error line names both paths,
-// and a fresh store is created. When even that fails, the store lives in memory for this
-// run (logged as an error) so callers keep working.
+// and a fresh store is created. A sound file that cannot be written (no rights, a read-only
+// folder, a broken -shm file) is never moved or changed: it is opened read-only when it can
+// be, else the store lives in memory for this run; either way the run's save problem is set.
+// When no store can be made at all, the store lives in memory for this run (logged as an
+// error) so callers keep working.
+//
+// Save problems: the first failure to save of a run (the store cannot be written, or a write
+// did not commit, e.g. a full disk) is logged and kept as SaveProblem(); the problem listener
+// is told of it once per run (at once when it is set after the problem).
 //
 // Thread: meant for the main thread; calls are serialised by a lock, so a call from another
 // thread is safe but waits.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -32,7 +40,8 @@ class Prefs {
   // Opens the store at path, closing the current one. False when the file could not be used
   // and the store fell back to memory.
   static bool Open(const std::string& path);
-  // Closes the store (checkpoints the WAL). The next call reopens the default store.
+  // Closes the store (checkpoints the WAL) and forgets the run's save problem. The next call
+  // reopens the default store.
   static void Close();
   static bool isOpen();
   // The file in use; empty when in memory or closed.
@@ -52,6 +61,23 @@ class Prefs {
   static bool DeleteAll();
   // Writes are already committed; kept for callers that flush at known points.
   static bool Save();
+
+  // False while writes cannot reach a file (the store is read-only or in memory).
+  static bool Saving();
+  // The first save problem of the run; empty while there is none.
+  static std::string SaveProblem();
+  using ProblemListener = std::function<void(const std::string& problem)>;
+  // Told once per run of the first save problem, never while the store's lock is held.
+  static void SetProblemListener(ProblemListener listener);
+
+  // The stored type of key (None when absent), and a copy of a row, type and all, to another
+  // key (false when from is absent or the copy did not commit).
+  enum class Type { None, Int, Float, String, Other };
+  static Type TypeOf(const std::string& key);
+  static bool CopyKey(const std::string& from, const std::string& to);
+
+  // Makes every write fail as on a full disk until Close (tests of the failure paths).
+  static void FailWritesForTests(bool fail);
 };
 
 }  // namespace engine

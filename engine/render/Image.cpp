@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace engine {
 
@@ -89,13 +90,35 @@ bool Image::SavePng(const std::string& path) const {
     Log::Errorf("image: cannot write '{}': {}", path, SDL_GetError());
     return false;
   }
-  int rc = IMG_SavePNG(s, path.c_str());
+  // Encoded in memory, then written with every write checked: SDL's file stream does not
+  // report a failed flush (a full disk), which would pass for a written picture.
+  std::vector<uint8_t> png;
+  SDL_RWops* rw = SDL_AllocRW();
+  int rc = -1;
+  if (rw) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+      auto* out = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+      const auto* bytes = static_cast<const uint8_t*>(data);
+      out->insert(out->end(), bytes, bytes + size * count);
+      return count;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+      SDL_FreeRW(ctx);
+      return 0;
+    };
+    rc = IMG_SavePNG_RW(s, rw, 1);
+  }
   SDL_FreeSurface(s);
   if (rc != 0) {
     Log::Errorf("image: cannot write '{}': {}", path, IMG_GetError());
     return false;
   }
-  return true;
+  return Files::WriteAll(path, std::span<const uint8_t>(png));
 }
 
 }  // namespace engine

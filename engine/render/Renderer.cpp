@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Clip.h"
 
 namespace engine {
 
@@ -69,19 +71,34 @@ class SdlBackend : public RenderBackend {
       indices_.clear();
     };
 
-    for (const DrawCmd& cmd : list.commands()) {
+    for (const DrawCmd& listed : list.commands()) {
+      const DrawCmd& cmd = ClippedToOutput(listed);
       if (cmd.vertices.empty()) continue;
-      SDL_Texture* tex = nullptr;
+      CachedTexture* cached = nullptr;
       if (cmd.image) {
-        tex = TextureFor(cmd.image);
-        if (!tex) continue;
+        cached = TextureFor(cmd.image);
+        if (!cached) continue;
       }
+      SDL_Texture* tex = cached ? cached->tex : nullptr;
       std::optional<SDL_Rect> clip;
       if (cmd.clip) {
         clip = ToPixelRect(*cmd.clip);
         if (!clip) continue;  // an empty clip shows nothing
       }
+      // Axis-aligned quads are copied or filled as rectangles: the triangle rasteriser costs
+      // many times more per pixel.
+      if (AsRectangles(cmd, cached)) {
+        flush();
+        batchOpen = false;
+        SDL_RenderSetClipRect(renderer_, clip ? &*clip : nullptr);
+        if (SDL_Surface* target = DirectTarget())
+          ComposeRectangles(target, cached, clip);
+        else
+          DrawRectangles(cached, rects_.data(), rects_.size());
+        continue;
+      }
       if (batchOpen && (tex != batchTex || !SameClip(clip, batchClip))) flush();
+      if (cached) SetTextureState(*cached, SDL_Color{255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
       batchOpen = true;
       batchTex = tex;
       batchClip = clip;
@@ -150,19 +167,25 @@ class SdlBackend : public RenderBackend {
     uint64_t version = 0;
     int width = 0, height = 0;
     uint64_t lastUsed = 0;
+    bool opaque = false;  // every pixel has full alpha
+    std::vector<uint8_t> pixels;  // RGBA as uploaded, for a backend that composes itself
+    SDL_Color mod{255, 255, 255, 255};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   };
 
-  SDL_Texture* TextureFor(const std::shared_ptr<Image>& img) {
+  CachedTexture* TextureFor(const std::shared_ptr<Image>& img) {
     if (img->width() <= 0 || img->height() <= 0) return nullptr;
     auto it = textures_.find(img->id());
     if (it != textures_.end()) {
       CachedTexture& t = it->second;
       t.lastUsed = frame_;
-      if (t.version == img->version()) return t.tex;
+      if (t.version == img->version()) return &t;
       if (t.width == img->width() && t.height == img->height()) {
         SDL_UpdateTexture(t.tex, nullptr, img->pixels(), img->width() * 4);
         t.version = img->version();
-        return t.tex;
+        t.opaque = IsOpaque(*img);
+        KeepPixels(t, *img);
+        return &t;
       }
       SDL_DestroyTexture(t.tex);
       textures_.erase(it);
@@ -179,9 +202,275 @@ class SdlBackend : public RenderBackend {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SDL_UpdateTexture(tex, nullptr, img->pixels(), img->width() * 4);
-    textures_[img->id()] = {tex, img, img->version(), img->width(), img->height(), frame_};
-    return tex;
+    CachedTexture& t = textures_[img->id()];
+    t = CachedTexture{};
+    t.tex = tex;
+    t.image = img;
+    t.version = img->version();
+    t.width = img->width();
+    t.height = img->height();
+    t.lastUsed = frame_;
+    t.opaque = IsOpaque(*img);
+    KeepPixels(t, *img);
+    return &t;
   }
+
+  // The backend that composes rectangles itself reads the uploaded pixels, like a texture.
+  void KeepPixels(CachedTexture& t, const Image& img) {
+    if (DirectTarget() == nullptr) return;
+    const uint8_t* p = img.pixels();
+    t.pixels.assign(p, p + static_cast<size_t>(img.width()) * static_cast<size_t>(img.height()) * 4);
+  }
+
+  // The command itself, or its triangles cut to a guard band around the output when a
+  // vertex lies beyond it (see Clip.h).
+  const DrawCmd& ClippedToOutput(const DrawCmd& cmd) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Rect bounds{-kClipGuard, -kClipGuard, static_cast<float>(w) + 2 * kClipGuard,
+                      static_cast<float>(h) + 2 * kClipGuard};
+    if (std::none_of(cmd.vertices.begin(), cmd.vertices.end(),
+                     [&](const Vertex& v) { return OutsideBounds(v, bounds); }))
+      return cmd;
+    const int n = static_cast<int>(cmd.vertices.size());
+    if (!cmd.indices.empty() &&
+        (cmd.indices.size() % 3 != 0 ||
+         !std::all_of(cmd.indices.begin(), cmd.indices.end(), [n](int i) { return i >= 0 && i < n; })))
+      return cmd;  // refused below as it is
+    clipped_.image = cmd.image;
+    clipped_.clip = cmd.clip;
+    clipped_.indices.clear();
+    clipped_.vertices.clear();
+    const size_t count = cmd.indices.empty() ? static_cast<size_t>(n - n % 3) : cmd.indices.size();
+    auto at = [&](size_t k) -> const Vertex& {
+      return cmd.vertices[static_cast<size_t>(cmd.indices.empty() ? static_cast<int>(k) : cmd.indices[k])];
+    };
+    for (size_t k = 0; k + 2 < count; k += 3) ClipTriangle(at(k), at(k + 1), at(k + 2), bounds, clipped_.vertices);
+    return clipped_;
+  }
+
+  static bool IsOpaque(const Image& img) {
+    const uint8_t* p = img.pixels();
+    const size_t n = static_cast<size_t>(img.width()) * static_cast<size_t>(img.height());
+    for (size_t i = 0; i < n; ++i)
+      if (p[4 * i + 3] != 255) return false;
+    return true;
+  }
+
+  bool IsSoftware() {
+    if (software_ < 0) {
+      SDL_RendererInfo info{};
+      software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+    }
+    return software_ == 1;
+  }
+
+  struct BlitRect {
+    SDL_Rect dst;
+    SDL_Rect src;
+    SDL_Color color;
+  };
+
+  // Reads a command as whole-pixel, axis-aligned rectangles of one colour each, with an
+  // unmirrored texture region on whole texels (into rects_); false when it is anything else.
+  // Positions are rounded as the triangle path rounds them.
+  bool AsRectangles(const DrawCmd& cmd, const CachedTexture* texture) {
+    if (cmd.vertices.size() > 4096) return false;
+    rects_.clear();
+    const int n = static_cast<int>(cmd.vertices.size());
+    const size_t count = cmd.indices.empty() ? static_cast<size_t>(n - n % 3) : cmd.indices.size();
+    if (count == 0 || count % 6 != 0) return false;
+    auto index = [&](size_t k) { return cmd.indices.empty() ? static_cast<int>(k) : cmd.indices[k]; };
+    for (size_t t = 0; t < count; t += 6) {
+      int ids[6];
+      for (int k = 0; k < 6; ++k) {
+        ids[k] = index(t + k);
+        if (ids[k] < 0 || ids[k] >= n) return false;
+      }
+      float px[6], py[6];
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (int k = 0; k < 6; ++k) {
+        const Vertex& v = cmd.vertices[static_cast<size_t>(ids[k])];
+        px[k] = std::round(v.pos.x);
+        py[k] = std::round(v.pos.y);
+        if (!(std::abs(px[k]) < 1e7f && std::abs(py[k]) < 1e7f)) return false;
+        x0 = std::min(x0, px[k]);
+        x1 = std::max(x1, px[k]);
+        y0 = std::min(y0, py[k]);
+        y1 = std::max(y1, py[k]);
+      }
+      if (!(x1 > x0 && y1 > y0)) return false;
+      // Each triangle holds three distinct corners; the two leave out opposite corners.
+      int missing[2];
+      for (int tri = 0; tri < 2; ++tri) {
+        int seen = 0;
+        for (int k = 3 * tri; k < 3 * tri + 3; ++k) {
+          const bool atX0 = px[k] == x0, atX1 = px[k] == x1, atY0 = py[k] == y0, atY1 = py[k] == y1;
+          if (!((atX0 || atX1) && (atY0 || atY1))) return false;
+          const int corner = (atX1 ? 1 : 0) | (atY1 ? 2 : 0);
+          if (seen & (1 << corner)) return false;
+          seen |= 1 << corner;
+        }
+        missing[tri] = __builtin_ctz(~seen & 0xF);
+      }
+      if ((missing[0] ^ missing[1]) != 3) return false;
+      const Vertex& first = cmd.vertices[static_cast<size_t>(ids[0])];
+      const SDL_Color color{ToByte(first.color.r), ToByte(first.color.g), ToByte(first.color.b), ToByte(first.color.a)};
+      float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+      bool uvSet[4] = {false, false, false, false};
+      for (int k = 0; k < 6; ++k) {
+        const Vertex& v = cmd.vertices[static_cast<size_t>(ids[k])];
+        const SDL_Color c{ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+        if (c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) return false;
+        if (!texture) continue;
+        auto same = [](float& slot, bool& set, float value) {
+          if (!set) {
+            slot = value;
+            set = true;
+            return true;
+          }
+          return std::abs(slot - value) < 1e-6f;
+        };
+        if (!same(px[k] == x0 ? uLeft : uRight, uvSet[px[k] == x0 ? 0 : 1], v.uv.x)) return false;
+        if (!same(py[k] == y0 ? vTop : vBottom, uvSet[py[k] == y0 ? 2 : 3], v.uv.y)) return false;
+      }
+      BlitRect r;
+      r.dst = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+      r.color = color;
+      r.src = {0, 0, 0, 0};
+      if (texture) {
+        // Texel corners as the software renderer takes them from UVs: truncated.
+        const float sx0 = uLeft * static_cast<float>(texture->width), sx1 = uRight * static_cast<float>(texture->width);
+        const float sy0 = vTop * static_cast<float>(texture->height), sy1 = vBottom * static_cast<float>(texture->height);
+        if (!(sx0 >= 0 && sy0 >= 0 && sx1 < 1e7f && sy1 < 1e7f)) return false;
+        const int ix0 = static_cast<int>(sx0), ix1 = static_cast<int>(sx1);
+        const int iy0 = static_cast<int>(sy0), iy1 = static_cast<int>(sy1);
+        if (ix0 < 0 || iy0 < 0 || ix1 > texture->width || iy1 > texture->height || ix1 <= ix0 || iy1 <= iy0) return false;
+        r.src = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+      }
+      rects_.push_back(r);
+    }
+    return true;
+  }
+
+  // Colour modulation and blending of a texture, set only when they change. The triangle
+  // path wants none and blending (its colours come with the vertices).
+  void SetTextureState(CachedTexture& t, SDL_Color mod, SDL_BlendMode blend) {
+    if (t.mod.r != mod.r || t.mod.g != mod.g || t.mod.b != mod.b) SDL_SetTextureColorMod(t.tex, mod.r, mod.g, mod.b);
+    if (t.mod.a != mod.a) SDL_SetTextureAlphaMod(t.tex, mod.a);
+    if (t.blend != blend) SDL_SetTextureBlendMode(t.tex, blend);
+    t.mod = mod;
+    t.blend = blend;
+  }
+
+  // Draws rects_ (set by AsRectangles) through the renderer: copies of the texture, or fills.
+  // An untinted copy sets no colour modulation, and an opaque copy or fill no blending.
+  void DrawRectangles(CachedTexture* texture, const BlitRect* rects, size_t count) {
+    for (const BlitRect& r : std::span(rects, count)) {
+      if (!texture) {
+        SDL_SetRenderDrawBlendMode(renderer_, r.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, r.color.r, r.color.g, r.color.b, r.color.a);
+        SDL_RenderFillRect(renderer_, &r.dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        continue;
+      }
+      SetTextureState(*texture, r.color, texture->opaque && r.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (SDL_RenderCopy(renderer_, texture->tex, &r.src, &r.dst) != 0 && !geometryErrorReported_) {
+        geometryErrorReported_ = true;
+        Log::Errorf("render: copying a texture failed: {}", SDL_GetError());
+      }
+    }
+  }
+
+  // Draws rects_ (set by AsRectangles) into a surface of ARGB8888 pixels. Fills and copies
+  // at 1:1 are written straight into it as the software renderer would write them: colour
+  // modulation, then "over" blending (dst = src * srcA + dst * (1 - srcA), alpha likewise)
+  // in 8-bit steps (SDL's own blended copies of RGBA textures and its blended fills go through
+  // generic per-pixel code, several times slower). Scaled copies stay with the renderer and
+  // its filtering; its queue is flushed before pixels are written.
+  void ComposeRectangles(SDL_Surface* target, CachedTexture* image, const std::optional<SDL_Rect>& clip) {
+    SDL_Rect bounds{0, 0, target->w, target->h};
+    if (clip && !SDL_IntersectRect(&bounds, &*clip, &bounds)) return;
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const int pitch = target->pitch;
+    bool queued = true;  // the renderer may hold commands not yet drawn
+    for (const BlitRect& r : rects_) {
+      if (image && (r.src.w != r.dst.w || r.src.h != r.dst.h)) {
+        DrawRectangles(image, &r, 1);
+        queued = true;
+        continue;
+      }
+      if (queued) {
+        SDL_RenderFlush(renderer_);
+        queued = false;
+      }
+      SDL_Rect d;
+      if (!SDL_IntersectRect(&r.dst, &bounds, &d)) continue;
+      const uint32_t mr = r.color.r, mg = r.color.g, mb = r.color.b, ma = r.color.a;
+      if (!image) {
+        if (ma == 0) continue;
+        if (ma == 255) {
+          const uint32_t px = 0xFF000000u | mr << 16 | mg << 8 | mb;
+          for (int y = d.y; y < d.y + d.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch) + d.x;
+            std::fill(row, row + d.w, px);
+          }
+          continue;
+        }
+        const uint32_t sr = mr * ma / 255, sg = mg * ma / 255, sb = mb * ma / 255, inva = 255 - ma;
+        for (int y = d.y; y < d.y + d.h; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch) + d.x;
+          for (int i = 0; i < d.w; ++i) row[i] = Over(row[i], sr, sg, sb, ma, inva);
+        }
+        continue;
+      }
+      const bool modulate = (mr & mg & mb) != 255;
+      const uint8_t* pixels = image->pixels.data();
+      for (int y = d.y; y < d.y + d.h; ++y) {
+        const int sy = r.src.y + (y - r.dst.y);
+        const uint8_t* srow = pixels + (static_cast<size_t>(sy) * static_cast<size_t>(image->width) +
+                                        static_cast<size_t>(r.src.x + (d.x - r.dst.x))) * 4;
+        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch) + d.x;
+        if (modulate || ma != 255)
+          ComposeRow<true>(row, srow, d.w, mr, mg, mb, ma);
+        else
+          ComposeRow<false>(row, srow, d.w, mr, mg, mb, ma);
+      }
+    }
+  }
+
+  // One row of a composed rectangle, texels in order.
+  template <bool Modulate>
+  static void ComposeRow(uint32_t* row, const uint8_t* srow, int width, uint32_t mr, uint32_t mg, uint32_t mb,
+                         uint32_t ma) {
+    for (int i = 0; i < width; ++i) {
+      const uint8_t* sp = srow + static_cast<size_t>(i) * 4;
+      uint32_t sa = sp[3];
+      if (sa == 0) continue;
+      uint32_t sr = sp[0], sg = sp[1], sb = sp[2];
+      if constexpr (Modulate) {
+        sa = sa * ma / 255;
+        sr = sr * mr / 255;
+        sg = sg * mg / 255;
+        sb = sb * mb / 255;
+      }
+      if (sa == 255) {
+        row[i] = 0xFF000000u | sr << 16 | sg << 8 | sb;
+        continue;
+      }
+      row[i] = Over(row[i], sr * sa / 255, sg * sa / 255, sb * sa / 255, sa, 255 - sa);
+    }
+  }
+
+  // One ARGB8888 pixel under a premultiplied colour of alpha sa (inva = 255 - sa).
+  static uint32_t Over(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa, uint32_t inva) {
+    const uint32_t da = dst >> 24, dr = (dst >> 16) & 255, dg = (dst >> 8) & 255, db = dst & 255;
+    return (sa + inva * da / 255) << 24 | (sr + inva * dr / 255) << 16 | (sg + inva * dg / 255) << 8 |
+           (sb + inva * db / 255);
+  }
+
+  // A surface the backend may write to directly between renderer commands, or nothing.
+  virtual SDL_Surface* DirectTarget() { return nullptr; }
 
   // Releases textures whose image is gone or was not drawn recently.
   void EvictIdle() {
@@ -198,6 +487,9 @@ class SdlBackend : public RenderBackend {
   std::unordered_map<uint64_t, CachedTexture> textures_;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
+  std::vector<BlitRect> rects_;
+  DrawCmd clipped_;  // the last command cut by ClippedToOutput
+  int software_ = -1;  // the renderer is SDL's software one (1), is not (0), not asked yet (-1)
   uint64_t frame_ = 0;
   bool geometryErrorReported_ = false;
   bool textureErrorReported_ = false;
@@ -229,6 +521,11 @@ class OffscreenBackend final : public SdlBackend {
 
   int width() const override { return width_; }
   int height() const override { return height_; }
+
+  SDL_Surface* DirectTarget() override {
+    return surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_) ? surface_
+                                                                                                     : nullptr;
+  }
 
   void Resize(int width, int height) override {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;

@@ -296,6 +296,10 @@ std::shared_ptr<const Json> Resources::LoadJsonShared(std::string_view path) {
   std::string where;
   auto raw = ReadRaw(path, kJsonOrder, &where);
   if (!raw) return nullptr;
+  if (JsonNestsDeeperThan(std::string_view(reinterpret_cast<const char*>(raw->data()), raw->size()), kMaxJsonDepth)) {
+    Log::Errorf("Resources: JSON in '{}' ({}) nests deeper than {} levels; refused", path, where, kMaxJsonDepth);
+    return nullptr;
+  }
   Json parsed;
   try {
     parsed = Json::parse(raw->begin(), raw->end(), nullptr, true, true);
@@ -306,6 +310,25 @@ std::shared_ptr<const Json> Resources::LoadJsonShared(std::string_view path) {
   auto shared = std::make_shared<const Json>(std::move(parsed));
   CacheEntry(path).json = shared;
   return shared;
+}
+
+bool Resources::JsonNestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    }
+  }
+  return false;
 }
 
 std::optional<Json> Resources::LoadJson(std::string_view path) {

@@ -13,7 +13,9 @@
 //
 // Absence: Load*, Exists and LoadJsonShared return empty without logging (callers probe);
 // the Require* variants log "resource not found" with the path. A JSON text that does not
-// parse is always a Log::Error naming the path and the file, and reads as empty.
+// parse is always a Log::Error naming the path and the file, and reads as empty; so is one
+// that nests arrays and objects deeper than kMaxJsonDepth (the template and scene loaders
+// walk the tree recursively).
 //
 // Loaded values are cached per path until Unload/UnloadAll, an Override of that path, or
 // the end of the engine: all of this state (cache, overrides, pending async loads) is reset
@@ -62,6 +64,12 @@ class Resources {
   static std::optional<Json> LoadJson(std::string_view path);
   // The cached parsed JSON without a copy (null when absent or malformed).
   static std::shared_ptr<const Json> LoadJsonShared(std::string_view path);
+  // The deepest nesting of arrays and objects a JSON resource may have.
+  static constexpr int kMaxJsonDepth = 128;
+  // Whether JSON text nests arrays and objects deeper than `limit` (brackets inside strings
+  // do not count). Linear, no recursion: safe on any input.
+  static bool JsonNestsDeeperThan(std::string_view text, int limit);
+
   // True when any kind of Load would find the resource (file or override).
   static bool Exists(std::string_view path);
 

@@ -30,6 +30,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Registry.h"
 
 namespace engine::ui {
@@ -111,6 +112,12 @@ class Image : public Graphic {
   float fillAmount = 1;
   bool fillClockwise = true;
   float pixelsPerUnitMultiplier = 1;
+  // The image's own material; null shares Material::DefaultUI().
+  std::shared_ptr<Material> material;
+  // The material it draws with: its own, else the shared default.
+  const std::shared_ptr<Material>& materialForRendering() const {
+    return material ? material : Material::DefaultUI();
+  }
 
   const std::string& spriteName() const { return spriteName_; }
   void SetSpriteName(std::string name);

@@ -13,8 +13,10 @@
 //   for the inner edges to meet.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "engine/world/Geometry.h"
 #include "engine/world/Renderer2D.h"
 
@@ -31,6 +33,8 @@ class LineRenderer : public Renderer2D {
   Color endColor = Color::White();
   int numCornerVertices = 0;
   int numCapVertices = 0;
+  // The line's materials (one of its own at creation).
+  std::vector<std::shared_ptr<Material>> materials{std::make_shared<Material>()};
 
   void SetWidth(float w) { startWidth = endWidth = w; }
   void SetColor(Color c) { startColor = endColor = c; }

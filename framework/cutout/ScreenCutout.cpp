@@ -3,7 +3,6 @@
 #include "engine/core/Screen.h"
 #include "framework/LogUtil.h"
 #include "framework/ui/UIType.h"
-#include "shell/widgets/StatuImage.h"
 
 bool ScreenCutout::IsCutoutScreen() {
   return IsCutoutScreen(engine::Screen::width(), engine::Screen::height());
@@ -47,6 +46,8 @@ void CutoutImage::Initialize() {
   listening_ = true;
 }
 
+void CutoutImage::Start() { ShowOnNotchedScreens(); }
+
 void CutoutImage::OnDestroy() {
   if (!listening_) return;
   listening_ = false;
@@ -60,5 +61,12 @@ void CutoutImage::OnUpdateCutout(OUIEvent& uiEvent) {
   const Orvo::CutoutConfig* config = uiEvent.m_eventParams.cutoutConfig_param1;
   if (!config) return;
   if (statuImage) statuImage->SetSprite(config->imgCutout);
-  if (cutoutImage) cutoutImage->color = config->colorForCutout;
+  if (cutoutImage) {
+    cutoutImage->color = config->colorForCutout;
+    ShowOnNotchedScreens();
+  }
+}
+
+void CutoutImage::ShowOnNotchedScreens() {
+  if (cutoutImage) cutoutImage->SetEnabled(ScreenCutout::IsCutoutScreen());
 }

@@ -14,7 +14,9 @@
 //   destroyed strip (or a discarded duplicate) is never called. OnUpdateCutout shows the
 //   sprite named by the event's cut-out configuration (StatuImage::SetSprite; an empty name
 //   shows the image's own sprite) and sets cutoutImage's colour to its colorForCutout; an
-//   event without a configuration changes nothing.
+//   event without a configuration changes nothing. The strip draws only on a notched
+//   screen: cutoutImage is enabled there and disabled elsewhere, when the strip starts and
+//   each time a style is applied.
 // Main thread only.
 #pragma once
 
@@ -24,8 +26,7 @@
 #include "engine/world/Camera.h"
 #include "framework/Singleton.h"
 #include "framework/events/UIEvent.h"
-
-class StatuImage;
+#include "framework/ui/SpriteSwitch.h"
 
 class ScreenCutout {
  public:
@@ -60,7 +61,7 @@ class ScreenCutoutCamera : public engine::Component {
 
 class CutoutImage : public BaseMonoSingleton<CutoutImage> {
  public:
-  engine::Ref<StatuImage> statuImage;
+  engine::Ref<SpriteSwitch> statuImage;  // the StatuImage of the strip
   engine::Ref<engine::ui::Image> cutoutImage;
 
   void Initialize() override;
@@ -69,8 +70,10 @@ class CutoutImage : public BaseMonoSingleton<CutoutImage> {
   static void Describe(engine::TypeBuilder<CutoutImage>& t);
 
  protected:
+  void Start() override;
   void OnDestroy() override;
 
  private:
+  void ShowOnNotchedScreens();
   bool listening_ = false;
 };

@@ -4,7 +4,6 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
-#include "data/flow/LevelManager.h"
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
 #include "framework/ui/ContextManager.h"
@@ -30,12 +29,12 @@ void OrvoSceneManager::Initialize() {
   });
   changedId_ = engine::SceneManager::activeSceneChanged().Add([](engine::Scene*, engine::Scene* current) {
     activeSceneName = current ? current->name() : std::string();
-    const GameType type = LevelManager::gameType;
+    const GameType type = CurrentGameType ? CurrentGameType() : GameType::UNKNOW;
     if (IsGame(activeSceneName) && type != GameType::UNKNOW)
       LogUtil::LogError("OnEnterGameScene:" + activeSceneName + "  " + ToString(type));
   });
   unloadedId_ = engine::SceneManager::sceneUnloaded().Add([](const std::string&) {
-    const GameType type = LevelManager::gameType;
+    const GameType type = CurrentGameType ? CurrentGameType() : GameType::UNKNOW;
     if (IsGame(activeSceneName) && type != GameType::UNKNOW)
       LogUtil::LogError("OnLeaveGameScene:" + activeSceneName + "  " + ToString(type));
   });

@@ -11,7 +11,8 @@
 //   system after the first found has its object deactivated and every enabled audio
 //   listener after the first found is disabled.
 // - activeSceneName follows the engine's active scene. Entering or leaving a game scene
-//   while a game is selected (LevelManager::gameType is not UNKNOW) logs "OnEnterGameScene:" /
+//   while a game is selected (CurrentGameType, installed from game/ to answer
+//   LevelManager::gameType, is not UNKNOW) logs "OnEnterGameScene:" /
 //   "OnLeaveGameScene:" + scene name + two spaces + the game type's name (LogUtil::LogError).
 // - IsGame(name): not empty and none of "Home", "GameLauncher", "Loading".
 // - LoadSceneAsync(name, showLoading, callback): on the manager's object, one frame later,
@@ -37,6 +38,7 @@
 
 #include "engine/time/Routine.h"
 #include "framework/Singleton.h"
+#include "framework/core/GameType.h"
 #include "framework/ui/BaseContext.h"
 
 class OUIEvent;
@@ -47,6 +49,8 @@ class OrvoSceneManager : public BaseMonoSingleton<OrvoSceneManager> {
 
   static inline std::function<Orvo::ContextPtr()> SceneLoadingContextMaker;
   static inline std::function<Orvo::ContextPtr()> HomeContextMaker;
+  // The game being played (LevelManager::gameType); installed from game/.
+  static inline std::function<GameType()> CurrentGameType;
 
   void Initialize() override;
 

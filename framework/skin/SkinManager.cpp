@@ -1,17 +1,22 @@
 #include "framework/skin/SkinManager.h"
 
-#include "data/prefs/OPrefs.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Resources.h"
 #include "framework/LogUtil.h"
 #include "framework/util/ColorUtil.h"
+#include "framework/util/StoredPrefs.h"
 
 // ---- SkinManager ----
 
-bool SkinManager::isNightMode() { return OPrefs::GetValue<bool>(OPrefs::KEY_NIGHT_MODE, false); }
+namespace {
+// The preference under which the night-mode switch is stored (an int, 1 for night).
+constexpr const char* kNightModeKey = "KEY_NIGHT_MODE";
+}  // namespace
+
+bool SkinManager::isNightMode() { return StoredPrefs::GetInt(kNightModeKey, 0) > 0; }
 
 void SkinManager::changeNightMode(bool isNightMode) {
-  OPrefs::SetValue(OPrefs::KEY_NIGHT_MODE, isNightMode);
+  StoredPrefs::SetInt(kNightModeKey, isNightMode ? 1 : 0);
   OnSkinChangedEvent.Invoke();
 }
 

@@ -8,8 +8,6 @@
 #include "framework/events/UIEvent.h"
 #include "framework/ui/AnimateView.h"
 #include "framework/ui/UIManager.h"
-#include "rewards/shop/ShopContext.h"
-#include "services/ads/AdsManager.h"
 
 namespace Orvo {
 
@@ -33,7 +31,7 @@ BaseView* ContextManager::ViewFor(const ContextPtr& context, bool refresh) {
 }
 
 void ContextManager::SetBanner(bool visible) {
-  if (AdsManager* ads = AdsManager::Instance()) ads->setBannerVisibility(visible);
+  if (BannerVisibility) BannerVisibility(visible);
 }
 
 void ContextManager::Push(ContextPtr nextContext) {
@@ -41,7 +39,7 @@ void ContextManager::Push(ContextPtr nextContext) {
     LogUtil::LogError("ContextManager.Push: no context or view type");
     return;
   }
-  if (dynamic_cast<const ShopContext*>(nextContext.get())) return;
+  if (IgnoredContext && IgnoredContext(*nextContext)) return;
 
   if (!_contextStack.empty()) {
     ContextPtr top = _contextStack.back();

@@ -1,7 +1,8 @@
 // The view stack: which screens and dialogs are open, in which order.
 //
 // Contract:
-// - Push(ctx): a ShopContext (or a class derived from it) is ignored. When the top context
+// - Push(ctx): a ShopContext (or a class derived from it) is ignored (IgnoredContext,
+//   installed from game/, tells it). When the top context
 //   is of exactly the class of ctx, the top view is entered again with the top's own context
 //   and ctx is dropped. Otherwise the top view is paused, ctx is stacked and its view
 //   entered; the banner is hidden for a Dialog view type, shown for a Normal one and left
@@ -24,6 +25,7 @@
 // - Pushes and pops made inside a lifecycle call run nested. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +61,11 @@ class ContextManager : public Singleton<ContextManager> {
   bool IsTargetContext(const BaseContext* context) const;
   ContextPtr GetUIType(UIType* uIType) const;
   void refreshLayer();
+
+  // Hooks installed from game/: the ad banner's visibility, and which contexts Push drops
+  // (the shop's). Not installed: no banner, nothing dropped.
+  static inline std::function<void(bool visible)> BannerVisibility;
+  static inline std::function<bool(const BaseContext& context)> IgnoredContext;
 
  private:
   friend class Singleton<ContextManager>;

@@ -10,8 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
-#include "shell/widgets/AutoLayer.h"
-#include "shell/widgets/ButtonAudio.h"
+#include "framework/ui/BaseAutoLayer.h"
 
 namespace Orvo {
 
@@ -90,11 +89,9 @@ engine::GameObject* UIManager::GetSingleUI(UIType* uiType, bool refreshLayer) {
 }
 
 void UIManager::AddButtonAudio(engine::GameObject* go) {
-  for (engine::ui::Button* b : go->GetComponentsInChildren<engine::ui::Button>(true)) {
-    engine::GameObject* g = b->gameObject();
-    if (g->GetComponent<ButtonAudioIgnore>() || g->GetComponent<ButtonAudio>()) continue;
-    g->AddComponent<ButtonAudio>();
-  }
+  if (!ButtonAudioAdder) return;
+  for (engine::ui::Button* b : go->GetComponentsInChildren<engine::ui::Button>(true))
+    ButtonAudioAdder(b->gameObject());
 }
 
 void UIManager::SetLayer(engine::GameObject* go) {
@@ -154,7 +151,10 @@ engine::Routine UIManager::PreLoadObject(UIType* uiType) {
     auto request = engine::Resources::LoadAsync(uiType->Path);
     co_await request;
     if (!request->failed()) {
-      auto parsed = engine::Json::parse(request->text(), nullptr, false);
+      const std::string text = request->text();
+      auto parsed = engine::Resources::JsonNestsDeeperThan(text, engine::Resources::kMaxJsonDepth)
+                        ? engine::Json(engine::Json::value_t::discarded)
+                        : engine::Json::parse(text, nullptr, false);
       if (parsed.is_discarded() || !parsed.is_object())
         engine::Log::Error("Load ui asset object failure:" + uiType->Path);
       else

@@ -8,7 +8,7 @@
 //   cached template (loaded synchronously from type->Path on first need) as a copy under
 //   the canvas root named type->Name. A live object asked for again gets a ButtonAudio on
 //   every button under it (inactive ones included) that has neither one nor a
-//   ButtonAudioIgnore. With refreshLayer the object gets its canvas (own sorting, sorting
+//   ButtonAudioIgnore (ButtonAudioAdder, installed from game/, adds it). With refreshLayer the object gets its canvas (own sorting, sorting
 //   layer "ForwardUI", camera space with the UI camera, overlay for CameraType::Overlay),
 //   its raycaster and the object layer "ForwardUI" on its whole tree, becomes the last child
 //   of the canvas root with sorting order (children) x 100, gets a 1080x1920 scaler with the
@@ -22,6 +22,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ class UIManager : public Singleton<UIManager> {
 
   // The canvas root ("CanvasRoot"), looked up again while it is missing.
   engine::GameObject* CanvasRoot();
+
+  // Gives one button's object its click sound unless it has one or opts out (the shell's
+  // ButtonAudio); installed from game/. Not installed: buttons are left as they are.
+  static inline std::function<void(engine::GameObject* button)> ButtonAudioAdder;
 
  private:
   friend class Singleton<UIManager>;

@@ -5,18 +5,19 @@
 
 #include <string>
 
+#include "data/progress/ProgressCup.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
 
-class SectionCupItem : public engine::Component {
+class SectionCupItem : public ProgressCup {
  public:
   engine::Ref<engine::ui::Image> cup;
   std::string cupIcon;  // sprite name of the lit cup
   std::string cupGray;  // sprite name of the grey cup
 
-  void setCup(bool got);
+  void setCup(bool got) override;
   // The last state set (false before any).
   bool isGot() const { return got_; }
 

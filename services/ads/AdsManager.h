@@ -17,6 +17,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "framework/Singleton.h"
@@ -34,6 +35,9 @@ class AdsManager : public MonoSingleton<AdsManager> {
   static inline std::function<int()> BannerLevelShow = [] { return 5; };
   static inline std::function<int()> CompletedLevels = [] { return 0; };
   static inline std::function<bool()> IsInterstitialOpen = [] { return true; };
+  // When the last interstitial was shown (whole seconds since 1970 on the local clock,
+  // Util::GetCurrentTime); 0 until one is.
+  static inline int64_t lastInterstitialShowTime = 0;
 
  private:
   bool BannerAllowed() const;

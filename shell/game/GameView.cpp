@@ -363,13 +363,14 @@ void GameView::OnGameCompleted(OUIEvent& e) {
   const int section = completedSection;
   const int level = completedLevel;
   const bool isNew = completedNew;
+  const int coins = static_cast<int>(e.m_eventParams.long_param1);
   completionTimer_.Cancel();
-  completionTimer_ = engine::Timers::After(0.4, [type, section, level, isNew] {
+  completionTimer_ = engine::Timers::After(0.4, [type, section, level, isNew, coins] {
     auto* stack = Orvo::ContextManager::Instance();
     if (IsDailyLevel())
       stack->Push(std::make_shared<CompleteDailyMatchContext>());
     else
-      stack->Push(std::make_shared<LevelSettlementContext>(type, section, level, isNew));
+      stack->Push(std::make_shared<LevelSettlementContext>(type, section, level, isNew, coins));
   });
 }
 

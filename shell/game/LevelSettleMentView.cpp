@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/ads/RemoteConfig.h"
 #include "data/config/GameConfig.h"
 #include "data/config/VantorConfig.h"
 #include "data/flow/LevelManager.h"
@@ -20,11 +21,13 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/util/FormatArg.h"
 #include "framework/util/GameUtil.h"
+#include "framework/util/Util.h"
 #include "rewards/honor/HonorManager.h"
 #include "rewards/shop/ShopContext.h"
 #include "rewards/tasks/TaskDataDailyVideo.h"
 #include "rewards/video/VideoADButton.h"
 #include "services/ads/AdTool.h"
+#include "services/ads/AdsManager.h"
 #include "services/ads/Message.h"
 #include "services/share/ShareManager.h"
 #include "shell/dialogs/CommonContexts.h"
@@ -263,7 +266,22 @@ void LevelSettleMentView::initPassComplete() {
     if (badgeComplete) badgeComplete->fillAmount = progress;
     if (txtStar) txtStar->text = std::to_string(stars);
   }
-  GameData::GetPlayerData()->AddCoin(kCompleteCoins, enCoinChangeType::video, true, 0.5f);
+  // The completion coins are already paid and saved: show the counter before them, then
+  // announce them as their grant used to be, 0.5 s after opening.
+  const int paid = mSettlement ? mSettlement->CompletionCoins : 0;
+  if (paid > 0) {
+    const int after = GameData::GetPlayerData()->Coin();
+    if (txtGold) txtGold->text = std::to_string(after - paid);
+    engine::Invoke(this, 0.5, [after, paid] {
+      stUIEventParams p;
+      p.int_param1 = after - paid;
+      p.int_param2 = after;
+      p.bool_param1 = true;
+      p.float_param1 = 0.5f;
+      p.enCoinChangeType = enCoinChangeType::video;
+      OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::Data_PlayerCoin_Changed, p);
+    });
+  }
 }
 
 void LevelSettleMentView::OnCoinChanged(OUIEvent& e) {
@@ -414,13 +432,14 @@ void LevelSettleMentView::OnCompleteClick() {
 // ---- Interstitial rule ----
 
 bool LevelSettleMentView::needShowAd() {
-  // The built-in remote ad switches: interstitials from the fifth level, every third level
-  // or after 90 s; never on a guide level.
-  constexpr int kLevelShow = 5;
-  constexpr int kLevelInterval = 3;
+  const RemoteConfig& ads = *RemoteConfig::Instance();
+  if (ads.is_interstitial_open != 1) return false;
   if (LevelManager::isGuideLevel()) return false;
-  if (GameData::GelAllCompletedLevels() + 1 < kLevelShow) return false;
-  return LevelManager::currentlevelCompleteCount >= kLevelInterval;
+  if (GameData::GelAllCompletedLevels() + 1 < ads.interstitial_level_show) return false;
+  if (LevelManager::currentlevelCompleteCount >= ads.interstitial_level_interval) return true;
+  // Fewer levels than the interval since the last interstitial: due once enough time passed.
+  return static_cast<double>(Util::GetCurrentTime() - AdsManager::lastInterstitialShowTime) >=
+         ads.interstitial_time_interval;
 }
 
 void LevelSettleMentView::showInterAd() {

@@ -6,8 +6,10 @@
 // - Opening: the section progress (integer percent of (level + 1) / levels of the world) and
 //   "+20"; Next for a middle level, Complete for the section's last; a first completion
 //   fills the badge over 0.5 s and keeps one star to fly (the star counter shows the total
-//   less that star); a replay shows both at once. 20 coins are granted on every opening
-//   (kind video, saved at once, coin event 0.5 s later, which flies 20 coins to the counter).
+//   less that star); a replay shows both at once. The 20 completion coins were granted and
+//   saved when the level completed (LevelManager); the result only shows them: the coin
+//   counter starts below them and the coin event follows 0.5 s after opening, which flies
+//   them to the counter. Opening again pays nothing.
 // - Next (goToNext, at most once per opening): the pending star flies first; then, on the
 //   next timer tick, the routing: after the first completion of a section's last level the
 //   section list celebrating that section; after a replay of the game's last level the
@@ -32,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "data/flow/LevelManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/Graphic.h"
@@ -46,17 +49,21 @@ class PlayerInfoUI;
 
 class LevelSettlementContext : public Orvo::BaseContext {
  public:
-  LevelSettlementContext(::GameType gameType, int sectionId, int levelId, bool completedNewLevel)
+  LevelSettlementContext(::GameType gameType, int sectionId, int levelId, bool completedNewLevel,
+                         int completionCoins = 0)
       : Orvo::BaseContext(Orvo::UIType::LevelSettleMentView),
         SectionId(sectionId),
         LevelId(levelId),
         CompletedNewLevel(completedNewLevel),
-        GameType(gameType) {}
+        GameType(gameType),
+        CompletionCoins(completionCoins) {}
   int SectionId;
   int LevelId;
   bool CompletedNewLevel;
   bool videoWatched = false;
   ::GameType GameType;
+  // The completion coins already paid for this level (shown, never paid again here).
+  int CompletionCoins = 0;
   int addedCoin = 0;
 };
 
@@ -73,7 +80,7 @@ class LevelSettleMentView : public Orvo::AnimateView {
   static constexpr float AD_DELAY = 0.3f;
   static constexpr float AD_DELAY_CHANCE = 0.1f;
   static constexpr float AD_DELAY_DEFAULT = 0.f;
-  static constexpr int kCompleteCoins = 20;
+  static constexpr int kCompleteCoins = LevelManager::kCompleteCoins;
 
   float btnDuration = 0.25f;
   engine::Ref<engine::GameObject> particleSystem;
@@ -158,7 +165,11 @@ class LevelSettleMentView : public Orvo::AnimateView {
   void OnVideoCompleted(const std::string& from);
   void OnVideoCloseed(const std::string& from);
   void goToNext();
-  // The interstitial rule after a result (evaluated, its answer not acted on).
+  // The interstitial rule after a result (evaluated, its answer not acted on), from the
+  // remote ad switches: never while interstitials are off or on a guide level, nor before the
+  // completed levels + 1 reach interstitial_level_show; due once interstitial_level_interval
+  // levels were completed since the last interstitial, or before that once
+  // interstitial_time_interval seconds have passed since it (AdsManager's show time).
   static bool needShowAd();
 
   static void Describe(engine::TypeBuilder<LevelSettleMentView>& t);

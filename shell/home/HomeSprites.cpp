@@ -7,42 +7,12 @@
 #include <numbers>
 #include <string>
 
-#include "engine/render/Image.h"
-#include "engine/render/Shapes.h"
+#include "shell/CodeIcons.h"
 
 namespace {
 
 constexpr int kSize = 128;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-using Inside = std::function<bool(float, float)>;
-
-// Coverage of a shape given as an inside test, 4 x 4 samples per pixel (rows top to bottom).
-std::shared_ptr<engine::Image> Rasterise(const Inside& inside) {
-  auto image = std::make_shared<engine::Image>(kSize, kSize);
-  uint8_t* px = image->pixels();
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx)
-          if (inside(x + (sx + 0.5f) / 4.f, y + (sy + 0.5f) / 4.f)) ++hits;
-      uint8_t* p = px + (static_cast<size_t>(y) * kSize + x) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(hits * 255 / 16);
-    }
-  image->Touch();
-  return image;
-}
-
-void Register(const std::string& name, const Inside& inside) {
-  engine::Sprite s;
-  s.name = name;
-  auto image = Rasterise(inside);
-  s.region = engine::Rect{0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())};
-  s.image = std::move(image);
-  engine::Sprites::Register(name, std::move(s));
-}
 
 bool Box(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 
@@ -89,9 +59,13 @@ bool Waves(float x, float y) {
 
 }  // namespace
 
-void RegisterHomeSprites() {
-  Register("home/settings", Gear);
-  Register("home/mission", [](float x, float y) {
+std::vector<CodeIcon> HomeIcons() {
+  std::vector<CodeIcon> icons;
+  auto add = [&icons](const char* name, std::function<bool(float, float)> inside) {
+    icons.push_back({name, kSize, std::move(inside)});
+  };
+  add("home/settings", Gear);
+  add("home/mission", [](float x, float y) {
     const bool board = RoundBox(x, y, 22, 14, 106, 118, 12) && !RoundBox(x, y, 32, 30, 96, 108, 4);
     const bool clip = RoundBox(x, y, 44, 6, 84, 26, 6);
     bool lines = false;
@@ -100,7 +74,7 @@ void RegisterHomeSprites() {
     for (float ly : {48.f, 68.f, 88.f}) ticks = ticks || Dist(x, y, 45, ly) < 6;
     return board || clip || lines || ticks;
   });
-  Register("home/daily", [](float x, float y) {
+  add("home/daily", [](float x, float y) {
     const bool frame = RoundBox(x, y, 14, 22, 114, 116, 14) && !Box(x, y, 26, 48, 102, 104);
     const bool rings = RoundBox(x, y, 36, 8, 48, 34, 6) || RoundBox(x, y, 80, 8, 92, 34, 6);
     bool cells = false;
@@ -111,7 +85,7 @@ void RegisterHomeSprites() {
       }
     return frame || rings || cells;
   });
-  Register("home/gift", [](float x, float y) {
+  add("home/gift", [](float x, float y) {
     const bool body = Box(x, y, 20, 56, 108, 116);
     const bool lid = RoundBox(x, y, 12, 38, 116, 58, 4);
     const bool gapV = Box(x, y, 58, 38, 70, 116);
@@ -119,20 +93,20 @@ void RegisterHomeSprites() {
     const bool bow = (Dist(x, y, 48, 28) < 14 && Dist(x, y, 48, 28) > 6) || (Dist(x, y, 80, 28) < 14 && Dist(x, y, 80, 28) > 6);
     return ((body || lid) && !gapV && !gapH) || bow;
   });
-  Register("home/video", [](float x, float y) {
+  add("home/video", [](float x, float y) {
     const bool screen = RoundBox(x, y, 10, 22, 118, 106, 16) && !RoundBox(x, y, 20, 32, 108, 96, 8);
     return screen || Triangle(x, y, 50, 44, 50, 84, 84, 64);
   });
-  Register("home/mail", [](float x, float y) {
+  add("home/mail", [](float x, float y) {
     const bool frame = RoundBox(x, y, 10, 26, 118, 102, 10) && !Box(x, y, 20, 36, 108, 92);
     const bool flap = SegDist(x, y, 18, 34, 64, 70) < 6 || SegDist(x, y, 110, 34, 64, 70) < 6;
     return frame || flap;
   });
-  Register("home/sound", [](float x, float y) { return Speaker(x, y) || Waves(x, y); });
-  Register("home/mute", [](float x, float y) {
+  add("home/sound", [](float x, float y) { return Speaker(x, y) || Waves(x, y); });
+  add("home/mute", [](float x, float y) {
     return Speaker(x, y) || SegDist(x, y, 80, 46, 112, 82) < 6 || SegDist(x, y, 80, 82, 112, 46) < 6;
   });
-  Register("home/page", [](float x, float y) {
+  add("home/page", [](float x, float y) {
     const float d = Dist(x, y, 64, 64);
     if (d > 54) return false;
     if (d > 46) return true;
@@ -141,8 +115,11 @@ void RegisterHomeSprites() {
     const bool parallels = std::fabs(y - 64) < 4 || std::fabs(y - 42) < 3.5f || std::fabs(y - 86) < 3.5f;
     return meridian || parallels;
   });
-  Register("home/level", [](float x, float y) {
+  add("home/level", [](float x, float y) {
     const float d = Dist(x, y, 64, 64);
     return d <= 60 && d >= 48;
   });
+  return icons;
 }
+
+void RegisterHomeSprites() { RegisterCodeIcons(HomeIcons()); }

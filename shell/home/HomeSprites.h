@@ -7,6 +7,12 @@
 // Contract: RegisterHomeSprites() (re)registers them all, replacing earlier ones of those
 // names. Images resolve sprite names lazily, so registering before the first frame that
 // draws the home screen is enough.
+// HomeIcons() lists them (name, size, drawing) for the build step that draws them once.
 #pragma once
 
+#include <vector>
+
+#include "shell/CodeIcons.h"
+
+std::vector<CodeIcon> HomeIcons();
 void RegisterHomeSprites();

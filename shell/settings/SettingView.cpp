@@ -6,15 +6,16 @@
 #include "data/flow/GamePlayTimeLogic.h"
 #include "data/prefs/OPrefs.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Template.h"
 #include "framework/LogUtil.h"
 #include "framework/audio/AudioManager.h"
-#include "framework/debug/TestInfoView.h"
 #include "framework/skin/SkinManager.h"
 #include "framework/text/Localization.h"
 #include "framework/ui/ContextManager.h"
 #include "services/share/ShareManager.h"
+#include "shell/debug/TestInfoView.h"
 #include "shell/dialogs/DialogLogic.h"
 #include "shell/settings/Reporter.h"
 #include "shell/settings/SettingsClipboard.h"
@@ -30,9 +31,6 @@ void BindClick(const engine::Ref<engine::ui::Button>& button, V* view, void (V::
 template <class V>
 void BindToggle(const engine::Ref<engine::ui::Toggle>& toggle, V* view, void (V::*action)(bool)) {
   if (toggle) toggle->onValueChanged.AddListener([view, action](bool on) { (view->*action)(on); });
-}
-bool IsWebAddress(const std::string& url) {
-  return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
 }
 }  // namespace
 
@@ -180,7 +178,7 @@ void SettingView::OnBtnSendFeedbackClicked() {
 
 void SettingView::OnLikeFacebookFanPageClicked() {
   const std::string url = LocalGlobalSetting::FACEBOOK_URL();
-  if (!IsWebAddress(url)) {
+  if (!engine::LinkOpener::IsWebAddress(url)) {
     LogUtil::Log("SettingView: no social page address that may be opened");
     return;
   }

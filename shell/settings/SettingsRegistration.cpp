@@ -2,10 +2,10 @@
 
 #include "engine/scene/Registry.h"
 #include "framework/cutout/ScreenCutout.h"
-#include "framework/debug/DebugView.h"
-#include "framework/debug/TestInfoView.h"
 #include "framework/skin/SkinManager.h"
 #include "shell/adapters/CutoutAdapters.h"
+#include "shell/debug/DebugView.h"
+#include "shell/debug/TestInfoView.h"
 #include "shell/select/LevelSelectView.h"
 #include "shell/settings/LanguageSettingView.h"
 #include "shell/settings/Reporter.h"

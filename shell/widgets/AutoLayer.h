@@ -9,20 +9,24 @@
 //   again on each refresh) gets sorting layer "ForwardUI" and that same order.
 // - LineRendererLayer: when it starts, the line renderer on its object gets sorting layer
 //   `layer` ("Default" unless set) and sorting order `order`; no line renderer, no change.
+// - LineRenderQueueSetter: when it starts, every material of the line renderer on its object
+//   gets render queue rendererQueueValue (no line renderer, no change);
+//   setRendererQueue(object, value) does the same for any object.
+// - ImageRenderQueueSetter: when it starts, the image on its object gets a copy of the
+//   material it draws with, of its own, with render queue rendererQueueValue (no image, no
+//   change). setRendererQueue(object, value) sets the queue of the image's current material
+//   without copying it, so every image sharing that material (the shared default material
+//   included) changes.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/world/ParticleSystem2D.h"
-
-class BaseAutoLayer : public engine::Component {
- public:
-  virtual void OnValidate() {}
-  virtual void RefreshLayer(int targetLayer) = 0;
-};
+#include "framework/ui/BaseAutoLayer.h"
 
 class CanvasLayer : public BaseAutoLayer {
  public:
@@ -48,6 +52,32 @@ class LineRendererLayer : public engine::Component {
 
   static void Describe(engine::TypeBuilder<LineRendererLayer>& t) {
     t.Field("layer", &LineRendererLayer::layer).Field("order", &LineRendererLayer::order);
+  }
+
+ protected:
+  void Start() override;
+};
+
+class LineRenderQueueSetter : public engine::Component {
+ public:
+  int rendererQueueValue = engine::Material::kTransparentQueue;
+
+  static void setRendererQueue(engine::GameObject* object, int rendererQueueValue);
+  static void Describe(engine::TypeBuilder<LineRenderQueueSetter>& t) {
+    t.Field("rendererQueueValue", &LineRenderQueueSetter::rendererQueueValue);
+  }
+
+ protected:
+  void Start() override;
+};
+
+class ImageRenderQueueSetter : public engine::Component {
+ public:
+  int rendererQueueValue = engine::Material::kTransparentQueue;
+
+  static void setRendererQueue(engine::GameObject* object, int rendererQueueValue);
+  static void Describe(engine::TypeBuilder<ImageRenderQueueSetter>& t) {
+    t.Field("rendererQueueValue", &ImageRenderQueueSetter::rendererQueueValue);
   }
 
  protected:

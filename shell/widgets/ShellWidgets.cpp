@@ -23,4 +23,6 @@ void RegisterShellWidgetComponents() {
   ComponentRegistry::Register<CanvasLayer>("CanvasLayer");
   ComponentRegistry::Register<ParticleLayer>("ParticleLayer");
   ComponentRegistry::Register<LineRendererLayer>("LineRendererLayer");
+  ComponentRegistry::Register<LineRenderQueueSetter>("LineRenderQueueSetter");
+  ComponentRegistry::Register<ImageRenderQueueSetter>("ImageRenderQueueSetter");
 }

@@ -18,15 +18,16 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
+#include "framework/ui/SpriteSwitch.h"
 
-class StatuImage : public engine::Component {
+class StatuImage : public SpriteSwitch {
  public:
   std::vector<std::string> Sprites;
   engine::Ref<engine::ui::Image> img;
   std::string material;
 
   std::shared_ptr<const engine::Sprite> GetSprite(std::string_view spriteName) const;
-  void SetSprite(std::string_view spriteName);
+  void SetSprite(std::string_view spriteName) override;
   void SetGray(bool value);
   bool isGray() const { return gray_; }
   // The overriding sprite (null when none).

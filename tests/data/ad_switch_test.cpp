@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/testing/Harness.h"
+#include "game/Game.h"
+#include "services/ads/AdsManager.h"
 
 namespace {
 
@@ -102,6 +104,55 @@ TEST_F(AdSwitchTest, TheRecordIsReadOnceAndCanBeReplaced) {
   RemoteConfig::Instance(fetched);
   EXPECT_EQ(RemoteConfig::Instance(), fetched);
   EXPECT_EQ(RemoteConfig::Instance()->interstitial_level_interval, 9);
+}
+
+TEST_F(AdSwitchTest, AFetchedFileIsParsedIntoTheRecordAndKeptForTheNextRun) {
+  const std::string text = R"({"is_banner_open":0,"interstitial_level_show":2})";
+  ASSERT_TRUE(RemoteConfig::UseFetched(text));
+  EXPECT_EQ(RemoteConfig::Instance()->is_banner_open, 0) << "in force at once";
+  EXPECT_EQ(RemoteConfig::Instance()->interstitial_level_show, 2);
+  EXPECT_TRUE(engine::Log::CapturedContains("云端配置数据更新成功"));
+  RemoteConfig::Instance(nullptr);  // the next run
+  EXPECT_EQ(RemoteConfig::Instance()->is_banner_open, 0);
+  EXPECT_EQ(RemoteConfig::Instance()->interstitial_level_show, 2);
+
+  // An answer that does not read changes neither the record nor the file.
+  const auto before = RemoteConfig::Instance();
+  for (const char* bad : {"<html>", "[]", R"({"is_banner_open":"on"})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(RemoteConfig::UseFetched(bad));
+    EXPECT_EQ(RemoteConfig::Instance(), before);
+    EXPECT_EQ(FileHelper::readAllText(PathHelper::CACHE_REMOTE_CONFIG_FILE()).value_or(""), text);
+  }
+}
+
+TEST_F(AdSwitchTest, TheAdFrontEndReadsTheSwitchesInForce) {
+  game::InstallLayerHooks();
+  auto record = std::make_shared<RemoteConfig>();
+  record->is_banner_open = 1;
+  record->banner_level_show = 2;
+  record->is_interstitial_open = 0;
+  RemoteConfig::Instance(record);
+  AdsManager::CompletedLevels = [] { return 2; };
+  AdsManager* ads = AdsManager::Instance();
+  ASSERT_NE(ads, nullptr);
+  ads->setBannerVisibility(true);
+  EXPECT_TRUE(ads->bannerVisible()) << "2 completed levels reach the switches' banner level";
+  record->banner_level_show = 3;
+  ads->setBannerVisibility(false);
+  EXPECT_TRUE(ads->bannerVisible()) << "below the banner level the banner is not told";
+  record->banner_level_show = 2;
+  record->is_banner_open = 0;
+  ads->setBannerVisibility(false);
+  EXPECT_TRUE(ads->bannerVisible()) << "banners switched off: not told either";
+
+  const int requests = ads->interstitialLoadRequests();
+  ads->loadInterstitial();
+  EXPECT_EQ(ads->interstitialLoadRequests(), requests) << "interstitials switched off";
+  record->is_interstitial_open = 1;
+  ads->loadInterstitial();
+  EXPECT_EQ(ads->interstitialLoadRequests(), requests + 1);
+  AdsManager::CompletedLevels = [] { return 0; };
 }
 
 }  // namespace

@@ -22,23 +22,28 @@ class PlayTimeTest : public SaveTest {
 TEST_F(PlayTimeTest, SecondsOfUseAdvanceTheCounters) {
   ASSERT_TRUE(logic->gameTimeTimer().active());
   app.StepSeconds(10.01);
-  EXPECT_EQ(GameData::GamePlayTime(), 10);
-  EXPECT_EQ(GameData::TodayOnlineTime(), 10);
+  EXPECT_EQ(logic->PlayTime(), 10);
+  EXPECT_EQ(logic->TodayTime(), 10);
   EXPECT_EQ(GameData::SingleGamePlayTime(), 10);
-  EXPECT_EQ(GameData::TodayOnlineMoment().Day(), 31) << "the first tick started today's count";
+  EXPECT_EQ(logic->TodayMoment().Day(), 31) << "the first tick started today's count";
+  EXPECT_EQ(GameData::TodayOnlineMoment().Day(), 31) << "a new day's count is stored at once";
 
   logic->DoRateUs();
   EXPECT_TRUE(GameData::IsRateus());
   app.StepSeconds(3);
   EXPECT_EQ(GameData::SingleGamePlayTime(), 0) << "no longer counted after rating";
+  EXPECT_EQ(logic->PlayTime(), 13);
+  logic->Flush();
   EXPECT_EQ(GameData::GamePlayTime(), 13);
+  EXPECT_EQ(GameData::TodayOnlineTime(), 13);
 }
 
 TEST_F(PlayTimeTest, TheFirstTickOfANewLocalDayRestartsTodaysCount) {
   app.StepSeconds(60.01);
-  EXPECT_EQ(GameData::TodayOnlineTime(), 60);
+  EXPECT_EQ(logic->TodayTime(), 60);
   app.SetWallClock(kLocal2350 + 11 * 60 * 1000LL, kZone);  // 00:01 local on 1 January
   app.StepSeconds(1.0);
+  // A new day's count is stored at once.
   EXPECT_EQ(GameData::TodayOnlineTime(), 1);
   EXPECT_EQ(GameData::TodayOnlineMoment().Year(), 2027);
   EXPECT_EQ(GameData::GamePlayTime(), 61);
@@ -51,7 +56,7 @@ TEST_F(PlayTimeTest, NothingIsCountedInTheBackground) {
   EXPECT_EQ(GameData::GamePlayTime(), 2);
   app.Pause(false);
   app.StepSeconds(1.0);
-  EXPECT_EQ(GameData::GamePlayTime(), 3);
+  EXPECT_EQ(logic->PlayTime(), 3);
 }
 
 TEST_F(PlayTimeTest, FocusChangesAdvanceTheRunOfDays) {

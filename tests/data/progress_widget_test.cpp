@@ -13,6 +13,7 @@
 #include "engine/scene/Template.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Ui.h"
+#include "game/Game.h"
 #include "rewards/honor/SectionCupItem.h"
 #include "tests/data/config_fixtures.h"
 
@@ -48,6 +49,7 @@ class ProgressWidgetTest : public ::testing::Test {
   ProgressWidgetTest() : app(Options()) {
     engine::ui::RegisterComponents();
     RegisterDataExtraComponents();
+    game::InstallLayerHooks();  // the calls the lower layers make upward
     engine::Resources::Override("Test/Cup", kCupTemplate);
     auto global = std::make_shared<GlobalGameConfig>();
     global->gameTypeConfigs.push_back({GameType::FILL, "fill", "katong-fill", true});

@@ -33,6 +33,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "framework/ui/ViewComponents.h"
+#include "game/Game.h"
 #include "rewards/tasks/TaskDataDailyLevelComplete.h"
 #include "rewards/tasks/TaskDataLevelComplete.h"
 #include "rewards/tasks/TaskDataLevelUp.h"
@@ -145,6 +146,7 @@ class SaveTest : public ::testing::Test {
     TaskDataUnlock::onUnlockGame = nullptr;
     UIQueueTempData::ResetForTests();
     SaveRecovery::ResetForTests();
+    OPrefs::ResetForTests();
     AdsManager::CompletedLevels = [] { return 0; };
     AdsManager::IsInterstitialOpen = [] { return true; };
   }
@@ -195,6 +197,7 @@ class SaveTest : public ::testing::Test {
   void InstallQuietViews() {
     engine::ui::RegisterComponents();
     RegisterFrameworkViewComponents();
+    game::InstallLayerHooks();  // the calls the lower layers make upward
     engine::ComponentRegistry::Register<QuietView>("QuietView");
     for (Orvo::UIType* t : {Orvo::UIType::GameView, Orvo::UIType::SceneLoadingView, Orvo::UIType::HomeView,
                             Orvo::UIType::UnLockGameView, Orvo::UIType::SectionSelectView})

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/world_one.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,26 +38,9 @@ AppRun RunApp(const std::string& args) {
   return r;
 }
 
-// The shipped levels of world 1, as {length, stored answer}.
-struct Level {
-  int length = 0;
-  std::vector<int> answer;
-};
-const std::vector<Level>& WorldOne() {
-  static const std::vector<Level> levels = [] {
-    std::vector<Level> out;
-    std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/fill/levels.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto doc = nlohmann::json::parse(text.str());
-    for (const auto& level : doc.at("worlds")[0].at("levels")) {
-      const auto record = nlohmann::json::parse(level.at("config").get<std::string>());
-      out.push_back({record.at("length").get<int>(), record.at("answer").get<std::vector<int>>()});
-    }
-    return out;
-  }();
-  return levels;
-}
+using e2e::Level;
+using e2e::Solve;
+using e2e::WorldOne;
 
 // The completions of world 1 (1-based) after which the player levels up and the result
 // shows the level-up reward: a new player starts at level 0 and each beginner level pays
@@ -91,15 +76,6 @@ std::vector<int> LevelUpsInWorldOne() {
 
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
 const std::string kFrame = "CanvasRoot/GameView/";
-
-// A drag through the cells of a level's stored answer.
-std::string Solve(const Level& level) {
-  std::string line = "drag";
-  for (int cell : level.answer)
-    line += " FillGame/FillCanvas/Board/UIGroup/" + std::to_string(cell / level.length) + "," +
-            std::to_string(cell % level.length);
-  return line + " over 2\n";
-}
 
 class Road : public ::testing::Test {
  protected:

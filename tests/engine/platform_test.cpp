@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/Platform.h"
 
 using namespace engine;
@@ -379,3 +383,66 @@ TEST_F(PlatformTest, ReadsDeletesAndFolders) {
   ASSERT_TRUE(Files::WriteAllAtomic(root / "plain", "z"));
   EXPECT_FALSE(Files::CreateDirectories(root / "plain" / "sub"));  // a file is in the way
 }
+
+namespace {
+
+TEST(LinkOpener, OnlyWebAddressesWithoutSpacesOrControlsAreOpened) {
+  struct Case {
+    const char* url;
+    bool web;
+  } cases[] = {
+      {"https://example.org/page", true},   {"http://example.org", true},
+      {"HTTPS://Example.org/x?a=1&b=2", true}, {"https://", false},
+      {"http:/example.org", false},           {"ftp://example.org", false},
+      {"javascript:alert(1)", false},         {"file:///etc/passwd", false},
+      {"fb://page/1", false},                 {"", false},
+      {"https://a b", false},                 {"https://a\nb", false},
+      {"https://a\x7f", false},               {" https://example.org", false},
+      {"-https://example.org", false},
+  };
+  Engine engine;  // headless: nothing is launched
+  LinkOpener::ClearRecorded();
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinkOpener::IsWebAddress(c.url), c.web) << c.url;
+    EXPECT_EQ(LinkOpener::Open(c.url), c.web) << c.url;
+    if (c.web) expected.push_back(c.url);
+  }
+  EXPECT_EQ(LinkOpener::recorded(), expected);
+  LinkOpener::ClearRecorded();
+}
+
+TEST(LinkOpener, WithAWindowTheSystemOpenerGetsTheAddressAsItsOneArgument) {
+  // A stand-in xdg-open first on PATH writes its argument count and arguments to a file.
+  const fs::path dir = MakeTempDir();
+  const fs::path out = dir / "args.txt";
+  {
+    std::ofstream script(dir / "xdg-open");
+    script << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" << out.string()
+           << ".part\" && mv \"" << out.string() << ".part\" \"" << out.string() << "\"\n";
+  }
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  EnvGuard env;
+  const char* path = std::getenv("PATH");
+  env.Set("PATH", dir.string() + ":" + (path ? path : "/usr/bin:/bin"));
+
+  EngineOptions options;
+  options.headless = false;
+  Engine engine(options);
+  LinkOpener::ClearRecorded();
+  const std::string url = "https://example.org/a;touch${IFS}pwned?q=$(id)&x='1'";
+  ASSERT_TRUE(LinkOpener::Open(url));
+  EXPECT_TRUE(LinkOpener::recorded().empty()) << "launched, not recorded";
+  for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(out);
+  std::string count, arg;
+  std::getline(in, count);
+  std::getline(in, arg);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(arg, url);
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned")) << "no shell saw the address";
+  EXPECT_FALSE(LinkOpener::Open("file:///etc/passwd"));
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -18,41 +18,15 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "tests/engine/prefs_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class PrefsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kivora-prefs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
-    store = (root / "prefs.sqlite").string();
-    Log::SetCapture(true);
-    Log::ClearCaptured();
-  }
-  void TearDown() override {
-    Prefs::Close();
-    Platform::Shutdown();
-    Log::SetCapture(false);
-    Log::ClearCaptured();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::vector<std::string> AsideFiles() const {
-    std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(root))
-      if (e.path().filename().string().find(".corrupt-") != std::string::npos)
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  fs::path root;
-  std::string store;
-};
+using prefstest::PrefsTest;
+
 
 // Writes keys "<prefix><i>" = i in a loop and reports each index through the pipe once its
 // write returned. Runs in a forked child until killed.

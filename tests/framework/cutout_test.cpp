@@ -41,6 +41,9 @@ class CutoutTest : public ViewTest {
     OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::UI_UPDATE_CUTOUT, p);
   }
   // A strip object: an image with a status image listing the circle sprite.
+  // The strip's picture as the StatuImage it is.
+  static StatuImage* Picture(CutoutImage* strip) { return dynamic_cast<StatuImage*>(strip->statuImage.get()); }
+
   CutoutImage* MakeStrip(const char* name) {
     auto* go = engine::GameObject::Create(name, root.canvasObject, true);
     go->SetActive(false);
@@ -82,13 +85,13 @@ TEST_F(CutoutTest, TheStripTakesTheAnnouncedColourAndPicture) {
   CutoutImage* strip = MakeStrip("Cutout");
   Announce(Orvo::CutoutConfig::BLACK_CUTOUTCONFIG.get());
   EXPECT_EQ(strip->cutoutImage->color, Orvo::CutoutConfig::grayClolor);
-  EXPECT_EQ(strip->statuImage->overrideSprite(), nullptr);
+  EXPECT_EQ(Picture(strip)->overrideSprite(), nullptr);
 
   Orvo::CutoutConfig pictured("circle");
   pictured.SetColor(engine::Color{0.2f, 0.4f, 0.6f, 1});
   Announce(&pictured);
   EXPECT_EQ(strip->cutoutImage->color, (engine::Color{0.2f, 0.4f, 0.6f, 1}));
-  ASSERT_NE(strip->statuImage->overrideSprite(), nullptr);
+  ASSERT_NE(Picture(strip)->overrideSprite(), nullptr);
 
   Announce(nullptr);  // nothing to apply: the strip stays as it is
   EXPECT_EQ(strip->cutoutImage->color, (engine::Color{0.2f, 0.4f, 0.6f, 1}));
@@ -97,7 +100,7 @@ TEST_F(CutoutTest, TheStripTakesTheAnnouncedColourAndPicture) {
   engine::Resources::Override(UIType::SectionSelectView->Path, ViewJson("RecordingView"));
   ui()->GetSingleUI(UIType::SectionSelectView, true);
   EXPECT_EQ(strip->cutoutImage->color, Orvo::CutoutConfig::grayClolor);
-  EXPECT_EQ(strip->statuImage->overrideSprite(), nullptr)
+  EXPECT_EQ(Picture(strip)->overrideSprite(), nullptr)
       << "an empty picture name shows the strip's own sprite";
 }
 

@@ -32,6 +32,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "framework/ui/ViewComponents.h"
+#include "game/Game.h"
 #include "services/ads/AdsManager.h"
 #include "shell/widgets/ShellWidgets.h"
 
@@ -176,6 +177,7 @@ class ViewTest : public ::testing::Test {
     engine::RegisterAnimComponents();
     RegisterFrameworkViewComponents();
     RegisterShellWidgetComponents();
+    game::InstallLayerHooks();  // the calls the lower layers make upward
     engine::ComponentRegistry::Register<RecordingView>("RecordingView");
     engine::ComponentRegistry::Register<RecordingAnimView>("RecordingAnimView");
 

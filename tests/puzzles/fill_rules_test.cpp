@@ -8,26 +8,10 @@
 #include <vector>
 
 #include "puzzles/fill/rules/FillGraphBuilder.h"
+#include "tests/puzzles/fill_records.h"
 #include "tools/fill_levelgen/LevelGenerator.h"
 
 namespace {
-
-FillGraphBuilder Record(int length, int start, std::vector<int32_t> unfill = {}, std::vector<int32_t> cross = {},
-                        std::vector<int32_t> hole = {}) {
-  FillGraphBuilder r;
-  r.length = length;
-  r.start = start;
-  r.unfill = std::move(unfill);
-  r.cross = std::move(cross);
-  r.hole = std::move(hole);
-  return r;
-}
-
-std::vector<int32_t> Cells(const FillGraph& g, const std::vector<FillVertex*>& path) {
-  std::vector<int32_t> cells;
-  for (const FillVertex* v : path) cells.push_back(g.cellOf(v));
-  return cells;
-}
 
 FillVertex* At(const FillGraph& g, int cell) { return g.vertexOfCell(cell); }
 FillVertexCross* CrossAt(const FillGraph& g, int cell) { return static_cast<FillVertexCross*>(At(g, cell)); }
@@ -635,7 +619,7 @@ TEST(FillSolverTest, StartOnASpecialCellHasNoPath) {
 }
 
 TEST(FillSolverTest, StepBoundStopsTheSearchAndReportsIt) {
-  FillGraph g = Record(7, 1).Build();  // 7 x 7 from the smaller colour: no path, a long search
+  FillGraph g = Record(7, 38, {8, 10, 17, 20, 23}).Build();  // shipped level 170: thousands of steps
   FillSolveStats stats;
   EXPECT_TRUE(g.sovle(500, &stats).empty());
   EXPECT_TRUE(stats.aborted);

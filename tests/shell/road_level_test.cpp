@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/ads/RemoteConfig.h"
 #include "data/prefs/OPrefs.h"
 #include "engine/ui/Selectable.h"
+#include "framework/util/Util.h"
 #include "services/ads/AdTool.h"
+#include "services/ads/AdsManager.h"
 #include "shell/game/GameView.h"
 #include "shell/game/LevelSettleMentView.h"
 #include "shell/game/PlayDialogs.h"
@@ -108,17 +111,33 @@ TEST_F(Road, CompletionPopsTheFrameAndOpensTheResultAfterFourTenths) {
   EXPECT_EQ(result->GameType, GameType::FILL);
 }
 
-TEST_F(Road, ResultGrantsTwentyCoinsSavedAtOnceAndNextOpensTheNextLevel) {
+TEST_F(Road, CompletionGrantsTwentyCoinsSavedAtOnceTheResultShowsThemAndNextOpensTheNextLevel) {
   ASSERT_TRUE(OpenFirstLevel());
-  LevelManager::levelComplete();
   const int before = Coins();
-  ASSERT_TRUE(StepUntil([] { return dynamic_cast<LevelSettlementContext*>(Top()) != nullptr; }, 1));
-  // Granted on opening, stored at once; only the announcement waits.
+  LevelManager::levelComplete();
+  // Granted and stored with the completion, before the result opens 0.4 s later.
   EXPECT_EQ(Coins(), before + 20);
   EXPECT_EQ(StoredCoins(), before + 20);
+  int announced = 0;
+  const int key = 0;
+  OUIEventManager::Instance()->AddUIEventListener(
+      enUIEventID::Data_PlayerCoin_Changed,
+      OUIEventManager::OnUIEventHandler::Keyed(&key, 1, [&](OUIEvent& e) {
+        ++announced;
+        EXPECT_EQ(e.m_eventParams.int_param1, before);
+        EXPECT_EQ(e.m_eventParams.int_param2, before + 20);
+      }));
+  ASSERT_TRUE(StepUntil([] { return dynamic_cast<LevelSettlementContext*>(Top()) != nullptr; }, 1));
+  EXPECT_EQ(Coins(), before + 20) << "opening the result pays nothing more";
   LevelSettleMentView* result = View<LevelSettleMentView>(Orvo::UIType::LevelSettleMentView);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->textAddGold->text, "+20");
+  EXPECT_EQ(result->txtGold->text, std::to_string(before)) << "the counter starts below the flying coins";
+  ASSERT_TRUE(StepUntil([&] { return announced > 0; }, 1));
+  EXPECT_EQ(announced, 1);
+  OUIEventManager::Instance()->RemoveUIEventListener(enUIEventID::Data_PlayerCoin_Changed,
+                                                     OUIEventManager::OnUIEventHandler::Keyed(&key, 1, [](OUIEvent&) {}));
+  EXPECT_EQ(StoredCoins(), before + 20);
   EXPECT_TRUE(result->btnNext->gameObject()->activeSelf());
   EXPECT_FALSE(result->btnComplete->gameObject()->activeSelf());
 
@@ -205,6 +224,60 @@ TEST_F(Road, PauseResumeReattachesTheFrameButtons) {
   Click(pause->btnResume);
   EXPECT_TRUE(Orvo::ContextManager::Instance()->IsTargetContext<GameContext>());
   EXPECT_TRUE(frame->buttonsAttached());
+}
+
+}  // namespace
+
+namespace {
+
+// The interstitial rule of the level result reads the remote ad switches in force.
+TEST_F(Road, TheInterstitialRuleFollowsTheRemoteAdSwitches) {
+  struct Case {
+    const char* what;
+    int interstitialOpen, levelShow, levelInterval;
+    float timeInterval;
+    int completed, sinceLast;
+    int64_t secondsSinceLastShow;  // -1: no interstitial was ever shown
+    bool guide;
+    bool due;
+  } cases[] = {
+      {"enough levels and the interval reached", 1, 5, 3, 90, 4, 3, 10, false, true},
+      {"completed + 1 below the show level", 1, 5, 3, 90, 3, 3, 1000, false, false},
+      {"a lower show level from the switches", 1, 2, 3, 90, 1, 3, 10, false, true},
+      {"interstitials switched off", 0, 5, 3, 90, 9, 9, 1000, false, false},
+      {"before the interval, too soon after the last", 1, 5, 3, 90, 9, 1, 10, false, false},
+      {"before the interval, long after the last", 1, 5, 3, 90, 9, 1, 100, false, true},
+      {"before the interval, none shown yet", 1, 5, 3, 90, 9, 0, -1, false, true},
+      {"a longer level interval from the switches", 1, 5, 5, 90, 9, 3, 10, false, false},
+      {"a shorter time interval from the switches", 1, 5, 5, 5, 9, 3, 10, false, true},
+      {"never on a guide level", 1, 5, 3, 90, 9, 9, 1000, true, false},
+  };
+  ASSERT_TRUE(StartToHome());  // the catalogue and the save root are loaded
+  const int64_t savedShow = AdsManager::lastInterstitialShowTime;
+  const int savedCount = LevelManager::currentlevelCompleteCount;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto record = std::make_shared<RemoteConfig>();
+    record->is_interstitial_open = c.interstitialOpen;
+    record->interstitial_level_show = c.levelShow;
+    record->interstitial_level_interval = c.levelInterval;
+    record->interstitial_time_interval = c.timeInterval;
+    RemoteConfig::Instance(record);
+    LevelManager::gameType = GameType::FILL;
+    LevelManager::currentSection = 2;
+    GameData::GetGameLevelData()->Clear(GameType::FILL);
+    for (int i = 0; i < c.completed; ++i) GameData::SetLevelCompleted(GameType::FILL, 2, i);
+    ASSERT_EQ(GameData::GelAllCompletedLevels(), c.completed);
+    LevelManager::currentSection = c.guide ? 1 : 2;
+    LevelManager::currentLevel = c.guide ? 0 : 4;
+    LevelManager::currentlevelCompleteCount = c.sinceLast;
+    AdsManager::lastInterstitialShowTime =
+        c.secondsSinceLastShow < 0 ? 0 : Util::GetCurrentTime() - c.secondsSinceLastShow;
+    EXPECT_EQ(LevelSettleMentView::needShowAd(), c.due);
+  }
+  RemoteConfig::Instance(nullptr);
+  AdsManager::lastInterstitialShowTime = savedShow;
+  LevelManager::currentlevelCompleteCount = savedCount;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
 #include "framework/scene/OrvoSceneManager.h"
-#include "framework/startup/GameLauncher.h"
+#include "game/startup/GameLauncher.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "game/Game.h"

@@ -32,6 +32,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "framework/ui/ViewComponents.h"
+#include "game/Game.h"
 #include "puzzles/fill/FillLevelManager.h"
 #include "rewards/unlock/UIQueueTempData.h"
 #include "shell/game/GameContext.h"
@@ -104,6 +105,7 @@ class SelectTest : public ::testing::Test {
     RegisterFrameworkViewComponents();
     RegisterTextComponents();
     RegisterShellWidgetComponents();
+    game::InstallLayerHooks();  // the calls the lower layers make upward
     RegisterShellToastComponents();
     RegisterShellSelectComponents();
     RegisterShellSettingsComponents();  // the skin components of the templates

@@ -6,15 +6,18 @@
 
 #include <cstdlib>
 
+#include "data/config/GlobalGameConfig.h"
 #include "data/prefs/OPrefs.h"
+#include "data/save/GameData.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/Platform.h"
 #include "framework/audio/AudioManager.h"
-#include "framework/debug/TestInfoView.h"
 #include "framework/skin/SkinManager.h"
 #include "framework/text/LanguagesManager.h"
 #include "framework/text/Localization.h"
 #include "framework/util/ColorUtil.h"
 #include "services/share/ShareManager.h"
+#include "shell/debug/TestInfoView.h"
 #include "shell/dialogs/DialogLogic.h"
 #include "shell/settings/LanguageSettingView.h"
 #include "shell/settings/Reporter.h"
@@ -211,6 +214,28 @@ TEST_F(Settings, CopyInviteAndTheLinksUseTheirServices) {
   EXPECT_EQ(mailed, "report");
   SettingView::ContactUs = nullptr;
   SettingView::DefaultMailContent = nullptr;
+}
+
+TEST_F(Settings, RatingAndTheSocialPageOpenThroughTheLinkOpener) {
+  SettingView* v = Open();
+  engine::LinkOpener::ClearRecorded();
+  LocalGlobalSetting::facebookUrl = "https://social.example/kivora";
+  LocalGlobalSetting::rateUsUrl = "https://store.example/kivora?rate=1";
+  v->btnFacebook->onClick.Invoke();
+  v->btnRateus->onClick.Invoke();
+  EXPECT_EQ(engine::LinkOpener::recorded(),
+            std::vector<std::string>({"https://social.example/kivora", "https://store.example/kivora?rate=1"}));
+  EXPECT_TRUE(GameData::IsRateus());
+
+  // Only web addresses are handed to the opener.
+  engine::LinkOpener::ClearRecorded();
+  for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "fb://page/1", "https://a b"}) {
+    LocalGlobalSetting::facebookUrl = url;
+    v->btnFacebook->onClick.Invoke();
+  }
+  EXPECT_TRUE(engine::LinkOpener::recorded().empty());
+  LocalGlobalSetting::facebookUrl.clear();
+  LocalGlobalSetting::rateUsUrl.clear();
 }
 
 class SettingsScreenshots : public Settings {

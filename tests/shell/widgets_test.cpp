@@ -361,6 +361,71 @@ TEST_F(WidgetsTest, LayerComponentsLeaveObjectsWithoutTheirTargetAlone) {
   EXPECT_EQ(lr->sortingOrder, 7);
 }
 
+TEST_F(WidgetsTest, RenderQueueSettersGiveTheirObjectItsQueue) {
+  // Two lines share one material: the setter's line takes copies, the other keeps its queue.
+  GameObject* a = GameObject::Create("LineA");
+  GameObject* b = GameObject::Create("LineB");
+  auto* la = a->AddComponent<engine::LineRenderer>();
+  auto* lb = b->AddComponent<engine::LineRenderer>();
+  auto shared = std::make_shared<engine::Material>();
+  la->materials = {shared, std::make_shared<engine::Material>()};
+  lb->materials = {shared};
+  a->SetActive(false);
+  a->AddComponent<LineRenderQueueSetter>()->rendererQueueValue = 3100;
+  a->SetActive(true);
+  EXPECT_EQ(la->materials[0]->renderQueue, engine::Material::kTransparentQueue) << "applied when it starts";
+  eng.Step(0.02);
+  ASSERT_EQ(la->materials.size(), 2u);
+  for (auto& m : la->materials) EXPECT_EQ(m->renderQueue, 3100);
+  EXPECT_EQ(shared->renderQueue, engine::Material::kTransparentQueue);
+  EXPECT_EQ(lb->materials[0]->renderQueue, engine::Material::kTransparentQueue);
+  LineRenderQueueSetter::setRendererQueue(b, 2450);
+  EXPECT_EQ(lb->materials[0]->renderQueue, 2450);
+
+  // Images: the component copies the material it draws with; the static call changes the
+  // material in place, for every image sharing it.
+  auto& defaults = engine::Material::DefaultUI();
+  const int before = defaults->renderQueue;
+  GameObject* own = Rect("OwnQueue", nullptr, 10, 10);
+  GameObject* other = Rect("SharedQueue", nullptr, 10, 10);
+  auto* ownImage = own->AddComponent<engine::ui::Image>();
+  auto* otherImage = other->AddComponent<engine::ui::Image>();
+  own->SetActive(false);
+  own->AddComponent<ImageRenderQueueSetter>()->rendererQueueValue = 3200;
+  own->SetActive(true);
+  eng.Step(0.02);
+  ASSERT_NE(ownImage->material, nullptr);
+  EXPECT_EQ(ownImage->materialForRendering()->renderQueue, 3200);
+  EXPECT_EQ(defaults->renderQueue, before) << "the shared default is not touched";
+  ImageRenderQueueSetter::setRendererQueue(other, 3300);
+  EXPECT_EQ(otherImage->material, nullptr) << "no copy is made";
+  EXPECT_EQ(defaults->renderQueue, 3300);
+  EXPECT_EQ(ownImage->materialForRendering()->renderQueue, 3200);
+  defaults->renderQueue = before;
+
+  // Objects without the renderer they set are left alone.
+  GameObject* bare = Rect("Bare", nullptr, 10, 10);
+  bare->AddComponent<LineRenderQueueSetter>();
+  bare->AddComponent<ImageRenderQueueSetter>();
+  eng.Step(0.02);
+  EXPECT_EQ(bare->GetComponent<engine::ui::Image>(), nullptr);
+  LineRenderQueueSetter::setRendererQueue(nullptr, 1);
+  ImageRenderQueueSetter::setRendererQueue(bare, 1);
+  EXPECT_EQ(defaults->renderQueue, before);
+}
+
+TEST_F(WidgetsTest, RenderQueueSettersAreNamedInTemplates) {
+  const auto tpl = engine::Json::parse(R"({"name":"Fx","components":[{"type":"LineRenderer"},
+    {"type":"LineRenderQueueSetter","rendererQueueValue":3050}],
+    "children":[{"name":"Glow","rect":{},"components":[{"type":"Image"},
+    {"type":"ImageRenderQueueSetter","rendererQueueValue":3060}]}]})");
+  GameObject* fx = engine::Template::Instantiate(tpl, nullptr);
+  ASSERT_NE(fx, nullptr);
+  eng.Step(0.02);
+  EXPECT_EQ(fx->GetComponent<engine::LineRenderer>()->materials.at(0)->renderQueue, 3050);
+  EXPECT_EQ(fx->Find("Glow")->GetComponent<engine::ui::Image>()->materialForRendering()->renderQueue, 3060);
+}
+
 TEST_F(WidgetsTest, SceneButtonsLoadTheirSceneDirectly) {
   std::vector<std::string> loaded;
   for (const char* n : {"Demo", "Other"})

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -59,6 +60,22 @@ TEST_F(FillSolveToolTest, CheckVerifiesTheStoredAnswer) {
 TEST_F(FillSolveToolTest, BadArgumentsExitWithTwo) {
   EXPECT_EQ(Run("--bogus", ""), 2);
   EXPECT_EQ(Run("'" + (dir / "missing.txt").string() + "'", ""), 2);
+  // A directory opens as a stream on Linux and reads as empty: it is refused, not "all good".
+  EXPECT_EQ(Run("'" + dir.string() + "'", ""), 2);
+  for (const char* bad : {"--steps", "--steps 0", "--steps -5", "--steps x", "--steps 99999999999999999999999"})
+    EXPECT_EQ(Run(bad, std::string(kPlain) + "\n"), 2) << bad;
+}
+
+TEST_F(FillSolveToolTest, StepBudgetAnswersUnknownWhenItRunsOut) {
+  // An open 6 by 6 board needs at least 35 forward steps.
+  const std::string open6 = R"({"length":6,"start":0,"unfill":[],"cross":[],"hole":[]})";
+  EXPECT_EQ(Run("--steps 10", open6 + "\n" + kPlain + "\n"), 1);
+  EXPECT_EQ(output, "unknown\n0 1 3 2\n");
+  EXPECT_EQ(Run("--steps 100000000", open6 + "\n"), 0);
+  EXPECT_EQ(std::count(output.begin(), output.end(), ' '), 35) << output;
+  // A board with no path found within the budget is still none.
+  EXPECT_EQ(Run("--steps 100000", std::string(kNoPath) + "\n"), 1);
+  EXPECT_EQ(output, "none\n");
 }
 
 }  // namespace

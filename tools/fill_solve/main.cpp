@@ -1,7 +1,9 @@
 // fill_solve: solves or checks fill level records.
 //
-//   fill_solve [FILE]           for each record line: the solved path as cell numbers
-//                               separated by spaces, or "none"
+//   fill_solve [--steps N] [FILE]
+//                               for each record line: the solved path as cell numbers
+//                               separated by spaces, "none", or "unknown" when the search
+//                               ran out of its budget of N forward steps first
 //   fill_solve --check [FILE]   for each record line: "ok" when its stored answer fills the
 //                               board under the rules, else the first fault
 //
@@ -10,7 +12,11 @@
 // played (cells off the board, a start that is not a plain cell, an odd portal count), is
 // answered with "none" when solving and with "error: <reason>" when checking; such records
 // never reach the solver. Exit code: 0 when every line was solved or ok, 1 otherwise, 2 for
-// bad arguments or an unreadable file.
+// bad arguments or a FILE that is a directory or cannot be read.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -22,16 +28,19 @@
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "usage: fill_solve [--check] [FILE]\n"
+  out << "usage: fill_solve [--steps N] [--check] [FILE]\n"
          "Reads fill level records, one a line, from FILE or standard input.\n"
          "Prints each solved path as cell numbers, or none; with --check prints ok or the first fault\n"
-         "of each record's stored answer.\n";
+         "of each record's stored answer.\n"
+         "  --steps N   give up a board after N forward steps of the search and print unknown\n"
+         "Exit code: 0 when every line was solved or ok, 1 otherwise (none, unknown or a fault),\n"
+         "2 for bad arguments or a FILE that is a directory or cannot be read.\n";
 }
 
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
 // Solves one line; false when there is no path.
-bool SolveLine(const std::string& line, std::ostream& out) {
+bool SolveLine(const std::string& line, uint64_t maxSteps, std::ostream& out) {
   std::optional<FillGraphBuilder> record = FillGraphBuilder::FromText(line);
   // The answer is what we are asked to find: check the board alone.
   if (record) record->answer.clear();
@@ -40,9 +49,10 @@ bool SolveLine(const std::string& line, std::ostream& out) {
     return false;
   }
   FillGraph graph = record->Build();
-  std::vector<FillVertex*> path = graph.sovle();
+  FillSolveStats stats;
+  std::vector<FillVertex*> path = graph.sovle(maxSteps, &stats);
   if (path.empty()) {
-    out << "none\n";
+    out << (stats.aborted ? "unknown\n" : "none\n");
     return false;
   }
   for (size_t i = 0; i < path.size(); ++i) out << (i ? " " : "") << graph.cellOf(path[i]);
@@ -74,11 +84,22 @@ bool CheckLine(const std::string& line, std::ostream& out) {
 
 int main(int argc, char** argv) {
   bool check = false;
+  uint64_t maxSteps = 0;
   std::string file;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--check") {
       check = true;
+    } else if (arg == "--steps") {
+      const std::string value = i + 1 < argc ? argv[++i] : "";
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || value[0] == '-' || *end != 0 || errno == ERANGE || n == 0) {
+        std::cerr << "fill_solve: --steps needs a whole number of at least 1, not '" << value << "'\n";
+        return 2;
+      }
+      maxSteps = n;
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return 0;
@@ -96,6 +117,11 @@ int main(int argc, char** argv) {
   std::ifstream in;
   std::istream* source = &std::cin;
   if (!file.empty() && file != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+      std::cerr << "fill_solve: " << file << " is a directory\n";
+      return 2;
+    }
     in.open(file);
     if (!in) {
       std::cerr << "fill_solve: cannot read " << file << '\n';
@@ -107,8 +133,12 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(*source, line)) {
     if (Blank(line)) continue;
-    const bool good = check ? CheckLine(line, std::cout) : SolveLine(line, std::cout);
+    const bool good = check ? CheckLine(line, std::cout) : SolveLine(line, maxSteps, std::cout);
     allGood = allGood && good;
+  }
+  if (source->bad()) {
+    std::cerr << "fill_solve: cannot read " << (file.empty() ? std::string("standard input") : file) << '\n';
+    return 2;
   }
   return allGood ? 0 : 1;
 }

@@ -65,3 +65,38 @@ add_custom_target(lang_asset ALL DEPENDS ${KIVORA_LANG_STAMP})
 add_dependencies(lang_asset assets)
 add_dependencies(kivora lang_asset)
 add_dependencies(game_config lang_asset)
+
+# Section texts of the dormant puzzle modules: content/<module>/sections/<url>.json, readable,
+# ciphered by section_cipher into leveldata/<url>.bytes (read through GameConfig like the fill
+# sections; each module's catalogue record is assets/modules/<TYPE>.json).
+file(GLOB KIVORA_MODULE_SECTIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*/sections/*.json)
+set(KIVORA_MODULE_SECTION_OUTPUTS)
+foreach(src ${KIVORA_MODULE_SECTIONS})
+  get_filename_component(stem ${src} NAME_WE)
+  set(out ${KIVORA_ASSET_ROOT}/leveldata/${stem}.bytes)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KIVORA_ASSET_ROOT}/leveldata
+    COMMAND section_cipher encode --settings ${KIVORA_LAUNCHER_SETTINGS} --in ${src} --out ${out}
+    DEPENDS section_cipher ${src} ${KIVORA_LAUNCHER_SETTINGS}
+    COMMENT "Ciphering section ${stem}"
+    VERBATIM)
+  list(APPEND KIVORA_MODULE_SECTION_OUTPUTS ${out})
+endforeach()
+add_custom_target(module_sections ALL DEPENDS ${KIVORA_MODULE_SECTION_OUTPUTS})
+add_dependencies(module_sections assets)
+add_dependencies(game_config module_sections)
+
+# Icons the shell draws by code, drawn once by code_icons into <asset root>/icons (the app
+# loads them instead of drawing them at start; without them it draws them itself).
+set(KIVORA_CODE_ICONS_VERSION_FILE ${KIVORA_ASSET_ROOT}/icons/VERSION)
+add_custom_command(
+  OUTPUT ${KIVORA_CODE_ICONS_VERSION_FILE}
+  COMMAND code_icons ${KIVORA_ASSET_ROOT}
+  DEPENDS code_icons
+  COMMENT "Drawing the code-made icons"
+  VERBATIM)
+add_custom_target(code_icon_assets ALL DEPENDS ${KIVORA_CODE_ICONS_VERSION_FILE})
+add_dependencies(code_icon_assets assets)
+add_dependencies(kivora code_icon_assets)
+add_dependencies(game_config code_icon_assets)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "puzzles/fill/rules/FillSearch.h"
+
 FillVertex* FillGraph::allVertex(int32_t row, int32_t column) const {
   if (row < 0 || column < 0 || row >= length || column >= length) return nullptr;
   size_t index = static_cast<size_t>(row) * static_cast<size_t>(length) + static_cast<size_t>(column);
@@ -101,53 +103,12 @@ std::vector<FillVertex*> FillGraph::sovle() { return sovle(0, nullptr); }
 std::vector<FillVertex*> FillGraph::sovle(uint64_t maxSteps, FillSolveStats* stats) {
   FillSolveStats local;
   FillSolveStats& counts = stats != nullptr ? *stats : local;
-  counts = FillSolveStats{};
   reset();
-  // A start on a special cell has no defined first pass: no path.
-  if (start == nullptr || start->kind() != FillVertexKind::Plain) return {};
-  FillVertex* v = start;
-  while (true) {
-    if (v == nullptr) {
-      reset();
-      return {};
-    }
-    FillVertex* n = getNextVertex(v);
-    if (n != nullptr) {
-      if (maxSteps > 0 && counts.steps >= maxSteps) {
-        counts.aborted = true;
-        reset();
-        return {};
-      }
-      ++counts.steps;
-      FillVertex* end = v->connect(n);
-      // A portal that cannot be entered after all stays in v's tried list; v stays the end.
-      if (end == nullptr) continue;
-      v = end;
-      moveCurrent = v;
-      if (!checkStatus()) {
-        ++counts.backtracks;
-        v = v->fallBack();
-      }
-      continue;
-    }
-    if (isComplete()) break;
-    ++counts.backtracks;
-    v = v->fallBack();
-  }
-  // Rebuild the path backwards through the head links. A crossing drops its latest head
-  // as the walk passes it, so the walk reads its earlier pass when it gets there again.
-  std::vector<FillVertex*> path{v};
-  const size_t bound = 2 * vertices_.size() + 2;
-  while (FillVertex* h = v->head()) {
-    if (v->kind() == FillVertexKind::Cross) v->setHead(nullptr);
-    path.push_back(h);
-    v = h;
-    if (path.size() > bound) {  // links that loop: not a path
-      reset();
-      return {};
-    }
-  }
-  std::reverse(path.begin(), path.end());
-  reset();
+  // The search runs on its own flat copy of the board; the graph only gives its layout.
+  FillSearch search(*this);
+  std::vector<int32_t> cells = search.Run(maxSteps, counts);
+  std::vector<FillVertex*> path;
+  path.reserve(cells.size());
+  for (int32_t c : cells) path.push_back(vertices_[static_cast<size_t>(c)].get());
   return path;
 }

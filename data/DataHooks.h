@@ -1,0 +1,45 @@
+// DataHooks: the calls the data layer makes into the layers above it (missions, the unlock
+// queue, ads, analytics, error reports). The data layer includes nothing of rewards/ or
+// services/; game/ installs these hooks at start-up (game::InstallLayerHooks). A hook that is
+// not installed does nothing (LoadInterstitial then answers false).
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "framework/core/GameType.h"
+
+namespace DataHooks {
+
+using AnalyticsValue = std::variant<std::string, int64_t, double, float, bool>;
+using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
+
+// Sends an error report (the text as given).
+inline std::function<void(const std::string& message)> ReportError;
+// Sends an analytics event with its parameters in order.
+inline std::function<void(const std::string& event, const AnalyticsParams& params)> AnalyticsEvent;
+// A level was completed for the first time (the level-count missions move on).
+inline std::function<void()> NewLevelCompleted;
+// The player went up one experience level (the level-up mission moves on).
+inline std::function<void()> PlayerLevelUp;
+// A game was unlocked in the stored unlock record (the unlock mission moves on).
+inline std::function<void(GameType game)> GameUnlocked;
+// A newly unlocked game waits to be announced when home is next on top.
+inline std::function<void(const std::string& game)> QueueUnlockedGame;
+// Asks the ad front end to load an interstitial; false when there is no ad front end.
+inline std::function<bool()> LoadInterstitial;
+// The save root finished loading (GameData::Initialize).
+inline std::function<void()> GameDataInitialized;
+
+// Calls a hook when it is installed.
+template <class F, class... A>
+void Call(const F& hook, A&&... args) {
+  if (hook) hook(std::forward<A>(args)...);
+}
+
+}  // namespace DataHooks

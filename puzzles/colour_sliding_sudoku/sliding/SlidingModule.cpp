@@ -1,0 +1,17 @@
+// Registration of the sliding-block puzzle module: its component types.
+#include "engine/scene/Registry.h"
+#include "engine/ui/Ui.h"
+#include "framework/ui/ViewComponents.h"
+#include "puzzles/colour_sliding_sudoku/sliding/UmGameController.h"
+#include "shell/guide/GuideHand.h"
+#include "shell/widgets/ShellWidgets.h"
+
+void RegisterSlidingBlockModule() {
+  engine::ui::RegisterComponents();
+  RegisterFrameworkViewComponents();
+  RegisterShellWidgetComponents();
+  RegisterGuideHandComponents();
+  engine::ComponentRegistry::Register<UmGameController>("UmGameController");
+  engine::ComponentRegistry::Register<UmBlockUI>("UmBlockUI");
+  engine::ComponentRegistry::Register<UmArrowTip>("UmArrowTip");
+}

@@ -1,0 +1,18 @@
+// Registration of the sudoku module: its component types.
+#include "engine/scene/Registry.h"
+#include "engine/ui/Ui.h"
+#include "framework/ui/ViewComponents.h"
+#include "puzzles/colour_sliding_sudoku/sudoku/SudokuController.h"
+#include "shell/guide/GuideHand.h"
+#include "shell/settings/SettingsRegistration.h"
+#include "shell/widgets/ShellWidgets.h"
+
+void RegisterSudokuModule() {
+  engine::ui::RegisterComponents();
+  RegisterFrameworkViewComponents();
+  RegisterShellWidgetComponents();
+  RegisterGuideHandComponents();
+  RegisterShellSettingsComponents();
+  engine::ComponentRegistry::Register<SudokuController>("SudokuController");
+  engine::ComponentRegistry::Register<SudokuTipView>("SudokuTipView");
+}

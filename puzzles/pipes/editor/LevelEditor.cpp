@@ -1,0 +1,533 @@
+#include "puzzles/pipes/editor/LevelEditor.h"
+
+#include <algorithm>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+#include "puzzles/pipes/editor/DrawLineManager.h"
+#include "puzzles/pipes/editor/PipePalette.h"
+#include "framework/LogUtil.h"
+
+namespace Plumber {
+
+void LevelEditor::Awake() {
+  IsEditor = true;
+  LevelGenerator::Awake();
+}
+
+void LevelEditor::Start() {
+  // The Left Control picks start over on every change of the key.
+  SubscribeLeftControl(this, [this](bool) { tempControlList.clear(); });
+  BindButtons();
+  if (mDrowDownLelevs) {
+    for (int i = 0; i < kEditorLevelLength; ++i) mDrowDownLelevs->options.push_back(std::to_string(i));
+    mDrowDownLelevs->RefreshShownValue();
+  }
+  if (TextVertext) TextVertext->SetActive(false);
+  session_ = std::make_unique<EditorSession>(EditorFilePath(editorFolder, engine::Platform::persistentDataPath()));
+  try {
+    session_->Open();
+  } catch (const std::exception& e) {
+    // The file is left as it is; the editor does not start on it.
+    SetTextErrorInfo(std::string("关卡数据解析失败:") + e.what());
+    LogUtil::LogError(session_->path() + ": " + e.what());
+    session_.reset();
+    return;
+  }
+  OnLevelSelectedChanged(0);
+}
+
+void LevelEditor::OnDestroy() {
+  UnsubscribeLeftControl(this);
+  LevelGenerator::OnDestroy();
+}
+
+void LevelEditor::SubscribeLeftControl(const void* owner, std::function<void(bool)> fn) {
+  UnsubscribeLeftControl(owner);
+  leftControlHandlers_.emplace_back(owner, std::move(fn));
+}
+
+void LevelEditor::UnsubscribeLeftControl(const void* owner) {
+  auto& h = leftControlHandlers_;
+  h.erase(std::remove_if(h.begin(), h.end(), [owner](const auto& e) { return e.first == owner; }), h.end());
+}
+
+void LevelEditor::RaiseLeftControl(bool held) {
+  const auto handlers = leftControlHandlers_;  // a handler may unsubscribe
+  for (const auto& [owner, fn] : handlers)
+    if (fn) fn(held);
+}
+
+void LevelEditor::Update() {
+  using engine::Input;
+  using engine::Key;
+  if (Input::GetKeyDown(Key::LeftCtrl)) {
+    LogUtil::Log("LeftControl GetKeyDown");
+    LeftControlPressed = true;
+    RaiseLeftControl(true);
+  }
+  if (Input::GetKeyUp(Key::LeftCtrl)) {
+    LogUtil::Log("LeftControl GetKeyUp ");
+    LeftControlPressed = false;
+    RaiseLeftControl(false);
+  }
+  // The input reports the primary button only: the right-button flag and hook stay idle.
+  if (Input::pointerDown()) MouseLeftPressed = true;
+  if (Input::pointerUp()) MouseLeftPressed = false;
+  if (Input::pointerHeld() && OnMouseLeftClicked) OnMouseLeftClicked();
+  if (MouseRightPressed && OnMouseRightClicked) OnMouseRightClicked();
+}
+
+void LevelEditor::OnApplicationFocus(bool focused) {
+  if (focused) return;
+  MouseLeftPressed = MouseRightPressed = LeftControlPressed = false;
+}
+
+void LevelEditor::BindButtons() {
+  engine::GameObject* canvas = gameObject()->parent();
+  if (!canvas) return;
+  auto bind = [&](const char* path, std::function<void()> fn) {
+    engine::GameObject* go = canvas->Find(path);
+    if (auto* b = go ? go->GetComponent<engine::ui::Button>() : nullptr) b->onClick.AddListener(std::move(fn));
+  };
+  bind("Buttons/btnMix", [this] { OnBtnMix(); });
+  bind("Buttons/btnSave", [this] { OnBtnSaveClicked(); });
+  bind("Buttons/btnReset", [this] { OnBtnResetClicked(); });
+  bind("Buttons/btnRecover", [this] { BtnRecoverToTarget(); });
+  bind("Buttons/btnPre", [this] { OnBtnPreLevel(); });
+  bind("Buttons/btnNext", [this] { OnBtnNextLevel(); });
+  if (mDrowDownLelevs) mDrowDownLelevs->onValueChanged.AddListener([this](int i) { OnLevelSelectedChanged(i); });
+  if (mDropdown) mDropdown->onValueChanged.AddListener([this](int i) { OnDropDownSelectedChanged(i); });
+  if (mDropDownSections) mDropDownSections->onValueChanged.AddListener([this](int i) { OnSectionSeclectedChanged(i); });
+  if (toggleAuto) toggleAuto->onValueChanged.AddListener([this](bool on) { OnToggleAutoValueChanged(on); });
+}
+
+void LevelEditor::SelectThroughDropdown(int n) {
+  if (mDrowDownLelevs && static_cast<int>(mDrowDownLelevs->options.size()) > n) {
+    mDrowDownLelevs->SetValue(n);
+    if (mCurrentLevelIndex == n) return;
+  }
+  OnLevelSelectedChanged(n);
+}
+
+void LevelEditor::OnSectionSeclectedChanged(int index) { LogUtil::Log("onSectionSeclectedChanged:" + std::to_string(index)); }
+
+void LevelEditor::SetEditState(EEditorState state) {
+  if (state == mEditState) return;
+  LogUtil::Log("_OnEditStateChanged:" + std::to_string(static_cast<int>(mEditState)) + "--->" +
+               std::to_string(static_cast<int>(state)));
+  mEditState = state;
+  // None and Mixed are passing states.
+  if (state == EEditorState::None) mEditState = EEditorState::Edit;
+  if (state == EEditorState::Mixed) mEditState = EEditorState::Save;
+  if (ButtonMixText) ButtonMixText->text = mEditState == EEditorState::Edit ? "检查" : "打乱";
+}
+
+void LevelEditor::SetTextErrorInfo(const std::string& text) {
+  message_ = text;
+  if (TextError) TextError->text = text;
+}
+
+void LevelEditor::ResetDrawing(int size) {
+  has_.assign(static_cast<size_t>(size * size), 0);
+  joins_.assign(static_cast<size_t>(size * size), {});
+  pathEndPoints.clear();
+  dragValue.clear();
+  tempControlList.clear();
+  bends_.clear();
+}
+
+void LevelEditor::ClearAll() {
+  RecylePipeComponents();
+  if (DrawLineManager* lines = DrawLineManager::Instance()) lines->Clear();
+  for (auto& cell : emptyTransList)
+    if (cell) cell->RecyleSigns(EColor::White);
+  for (auto& cell : emptyTransList)
+    if (cell)
+      if (PipePoint* p = cell->GetComponent<PipePoint>()) p->Reset();
+  DropChecker();
+  ResetDrawing(MaxCell);
+}
+
+void LevelEditor::OnLevelSelectedChanged(int n) {
+  if (!session_) return;
+  LogUtil::Log("onLevelSelectedChanged:" + std::to_string(n));
+  ClearAll();
+  mCurrentLevelIndex = n;
+  const bool stored = session_->Select(n);
+  SetMatrix(session_->size(), session_->size());
+  const LoadLevelObj r = LoadLevel(stored ? &session_->edited() : nullptr);
+  ResetDrawing(MaxCell);
+  if (TextLevel) TextLevel->text = std::to_string(n);
+  if (mDrowDownLelevs) mDrowDownLelevs->SetValueWithoutNotify(n);
+  // The size dropdown shows the level's size without running its handler; sizes outside
+  // 5..10 leave it alone.
+  if (mDropdown && MaxCell >= dictionaryMatrix[0] && MaxCell <= dictionaryMatrix[5])
+    mDropdown->SetValueWithoutNotify(MaxCell - dictionaryMatrix[0]);
+  if (r.eElevelStatu == ELevelStatu::Success) {
+    DrawingFromBoard();
+    SetTextErrorInfo("加载缓存关卡数据成功！" + std::to_string(n));
+    mEditState = EEditorState::Edit;
+    SetEditState(EEditorState::Save);
+  } else {
+    SetTextErrorInfo("加载缓存关卡数据失败:" + r.param);
+    mEditState = EEditorState::Save;
+    SetEditState(EEditorState::Edit);
+  }
+}
+
+void LevelEditor::OnDropDownSelectedChanged(int index) {
+  if (!session_) return;
+  const int s = dictionaryMatrix[std::clamp(index, 0, 5)];
+  if (mDropdown) mDropdown->SetValueWithoutNotify(index);
+  LogUtil::Log("OnDropDownSelectedChanged");
+  ClearAll();
+  if (session_->ChangeGridSize(s))
+    LogUtil::Log("修改矩阵大小->" + std::to_string(s) + "x" + std::to_string(s) + "，清空编辑中的关卡:[" +
+                 std::to_string(session_->edited().Id) + "]（已保存的关卡不变）");
+  SetMatrix(s, s);
+  GenEmptyGrid(s, s);
+  ResetDrawing(s);
+  mEditState = EEditorState::Save;
+  SetEditState(EEditorState::Edit);
+}
+
+void LevelEditor::OnBtnResetClicked() {
+  SetEditState(EEditorState::None);
+  OnDropDownSelectedChanged(mDropdown ? mDropdown->value() : MaxCell - dictionaryMatrix[0]);
+}
+
+// Rebuilds the drawing of a loaded level from its solved arrangement.
+void LevelEditor::DrawingFromBoard() {
+  for (PipeComponent* c : ActivePieces()) {
+    const int v = c->Vertex();
+    AddCell(v);
+    if (c->ePipeType() != EPipeType::Normal) pathEndPoints.emplace_back(c->eColor(), v, c->ePipeType());
+  }
+  for (PipeComponent* c : ActivePieces()) {
+    const int v = c->Vertex();
+    BasePipe* pipe = c->mBasePipe();
+    for (EDirection d : pipe->GetDirections(pipe->m_TargetFront)) {
+      const Point& step = Point::RelationDirection(d);
+      const int r = v / MaxCell + step.Y, col = v % MaxCell + step.X;
+      if (r < 0 || col < 0 || r >= MaxRow || col >= MaxCell) continue;
+      if (Drawn(r * MaxCell + col)) Join(v, r * MaxCell + col);
+    }
+  }
+}
+
+void LevelEditor::AddCell(int v) {
+  if (v >= 0 && v < static_cast<int>(has_.size())) has_[static_cast<size_t>(v)] = 1;
+}
+
+void LevelEditor::RemoveCell(int v) {
+  if (!Drawn(v)) return;
+  has_[static_cast<size_t>(v)] = 0;
+  for (int w : joins_[static_cast<size_t>(v)]) joins_[static_cast<size_t>(w)].erase(v);
+  joins_[static_cast<size_t>(v)].clear();
+  bends_.erase(v);
+  pathEndPoints.erase(std::remove_if(pathEndPoints.begin(), pathEndPoints.end(), [v](const PathNode& p) { return p.Value == v; }),
+                      pathEndPoints.end());
+}
+
+void LevelEditor::Join(int a, int b) {
+  const int dr = std::abs(a / MaxCell - b / MaxCell), dc = std::abs(a % MaxCell - b % MaxCell);
+  if (dr + dc != 1) return;  // only grid neighbours join
+  joins_[static_cast<size_t>(a)].insert(b);
+  joins_[static_cast<size_t>(b)].insert(a);
+}
+
+namespace {
+bool Held(engine::Key k) { return engine::Input::GetKey(k); }
+}  // namespace
+
+bool LevelEditor::IsEndpointCell(int v) const {
+  for (const PathNode& p : pathEndPoints)
+    if (p.Value == v) return true;
+  return false;
+}
+
+// One step of a stroke on cell v: a press on a drawn cell with no stroke erases it; else the
+// cell joins the stroke's last cell (a drawn one) or is drawn and joined (a new one).
+void LevelEditor::StrokeStep(int v) {
+  if (v < 0 || v >= static_cast<int>(has_.size()) || IsEndpointCell(v)) return;
+  if (Drawn(v)) {
+    if (dragValue.empty()) {
+      RemoveCell(v);
+    } else {
+      Join(dragValue.back(), v);
+      dragValue.push_back(v);
+    }
+  } else {
+    AddCell(v);
+    dragValue.push_back(v);
+    if (dragValue.size() >= 2) Join(dragValue[dragValue.size() - 2], v);
+  }
+  Convert();
+}
+
+void LevelEditor::EditorCellDown(int v) {
+  if (IDragPipes::IsDragEndPipe() || LeftControlPressed || Held(engine::Key::LeftAlt) || Held(engine::Key::LeftCtrl)) return;
+  StrokeStep(v);
+  pressing_ = true;
+}
+
+void LevelEditor::EditorCellEnter(int v) {
+  if (IDragPipes::IsDragEndPipe() || LeftControlPressed || !pressing_) return;
+  if (!dragValue.empty() && dragValue.back() == v) return;
+  StrokeStep(v);
+}
+
+void LevelEditor::EditorCellUp() {
+  // A release with a modifier held keeps the stroke: the next press continues it.
+  if (LeftControlPressed || Held(engine::Key::LeftAlt) || Held(engine::Key::LeftCtrl)) return;
+  pressing_ = false;
+  dragValue.clear();
+}
+
+void LevelEditor::EditorCellClick(int v, int button) {
+  if (v < 0 || v >= static_cast<int>(has_.size())) return;
+  EmptyPipeComponent* cell = CellOf(v);
+  if (Held(engine::Key::LeftAlt)) {
+    if (!cell) return;
+    std::vector<PipeComponent*> pieces = cell->gameObject()->GetComponentsInChildren<PipeComponent>(false);
+    size_t open = 0;
+    for (PipeComponent* c : pieces)
+      if (c->mBasePipe()) open += c->mBasePipe()->GetCurrentFrontConnectDirections().size();
+    if (open < 4 || button != 0) {
+      if (open < 4 && mEditState != EEditorState::Save && mEditState != EEditorState::Mixed) return;
+      for (PipeComponent* c : pieces) c->DoNextFront(false);
+    } else {
+      // A crossing becomes two bends and back; the drawing keeps the choice for the cell.
+      if (!bends_.erase(v)) bends_.insert(v);
+      Convert();
+    }
+    CheckBoard();
+    return;
+  }
+  if (Held(engine::Key::LeftCtrl) || LeftControlPressed) {
+    if (std::find(tempControlList.begin(), tempControlList.end(), v) != tempControlList.end()) {
+      LogUtil::LogError("选择了两个相同的点");
+      return;
+    }
+    tempControlList.push_back(v);
+    if (tempControlList.size() < 2) return;
+    const int a = tempControlList[0], b = tempControlList[1];
+    tempControlList.clear();
+    const int dr = std::abs(a / MaxCell - b / MaxCell), dc = std::abs(a % MaxCell - b % MaxCell);
+    if (dr + dc != 1) {
+      LogUtil::LogError("边不合法");
+      return;
+    }
+    if (Joined(a, b)) {
+      joins_[static_cast<size_t>(a)].erase(b);
+      joins_[static_cast<size_t>(b)].erase(a);
+    } else {
+      AddCell(a);
+      AddCell(b);
+      Join(a, b);
+    }
+    Convert();
+  }
+}
+
+bool LevelEditor::PickUpEndpoint(int vertex, EPipeType kind) {
+  auto it = std::find_if(pathEndPoints.begin(), pathEndPoints.end(),
+                         [&](const PathNode& p) { return p.Value == vertex && p.ePipeType == kind; });
+  LogUtil::Log("脱离:" + std::to_string(vertex));
+  if (it == pathEndPoints.end()) {
+    LogUtil::LogError("移除失败");
+    return false;
+  }
+  pathEndPoints.erase(it);
+  RemoveCell(vertex);
+  Convert();
+  return true;
+}
+
+void LevelEditor::DropEndpoint(int vertex, EPipeType kind, EColor color) {
+  if (vertex < 0 || vertex >= static_cast<int>(has_.size())) return;
+  // Sources come in the primary colours only; mixed colours exist only as destinations.
+  if (kind == EPipeType::First && PipeColors::isMulColor(color)) return;
+  pathEndPoints.erase(std::remove_if(pathEndPoints.begin(), pathEndPoints.end(),
+                                     [vertex](const PathNode& p) { return p.Value == vertex; }),
+                      pathEndPoints.end());
+  AddCell(vertex);
+  pathEndPoints.emplace_back(color, vertex, kind);
+  LogUtil::Log("拖入：" + std::to_string(vertex));
+  Convert();
+}
+
+void LevelEditor::Convert() {
+  RecylePipeComponents();
+  DropChecker();
+  for (auto& cell : emptyTransList)
+    if (cell) cell->RecyleSigns(EColor::White);
+  auto place = [this](PipeComponent* piece, int v, EColor colour) { PlacePiece(piece, v, colour); };
+  for (int v = 0; v < static_cast<int>(has_.size()); ++v) {
+    if (!Drawn(v)) continue;
+    std::vector<EDirection> dirs;
+    for (int w : joins_[static_cast<size_t>(v)]) {
+      const int dr = w / MaxCell - v / MaxCell, dc = w % MaxCell - v % MaxCell;
+      dirs.push_back(dc == 1 ? EDirection::East : dc == -1 ? EDirection::West : dr == 1 ? EDirection::South : EDirection::North);
+    }
+    const PathNode* end = nullptr;
+    for (const PathNode& p : pathEndPoints)
+      if (p.Value == v) end = &p;
+    int front = -1;
+    // A drawn cell that gets no piece (alone, or the free end of a path) shows a sign.
+    if (!end && dirs.size() <= 1)
+      if (EmptyPipeComponent* cell = CellOf(v)) cell->AddSign(EColor::White);
+    if (end && dirs.size() <= 1) {
+      PipeComponent* piece = PipeManager::Instance()->GetPipeComponent(
+          dirs.empty() ? std::vector<EDirection>{EDirection::East} : dirs, end->ePipeType, &front);
+      place(piece, v, end->eColor);
+      if (piece) {
+        // A placed endpoint can be picked up again; with Left Control held rays pass through.
+        piece->gameObject()->GetOrAddComponent<CloneObject>();
+        piece->gameObject()->GetOrAddComponent<IDragPipes>()->PassRays(LeftControlPressed);
+      }
+    } else if (dirs.size() == 2 || dirs.size() == 3) {
+      place(PipeManager::Instance()->GetPipeComponent(dirs, EPipeType::Normal, &front), v, EColor::White);
+    } else if (dirs.size() == 4) {
+      const bool bend = bends_.count(v) > 0;
+      const std::vector<EDirection> first = bend ? std::vector<EDirection>{EDirection::North, EDirection::West}
+                                                 : std::vector<EDirection>{EDirection::East, EDirection::West};
+      const std::vector<EDirection> second = bend ? std::vector<EDirection>{EDirection::East, EDirection::South}
+                                                  : std::vector<EDirection>{EDirection::South, EDirection::North};
+      place(PipeManager::Instance()->GetPipeComponent(first, EPipeType::Normal, &front), v, EColor::White);
+      place(PipeManager::Instance()->GetPipeComponent(second, EPipeType::Normal, &front), v, EColor::White);
+    }
+  }
+  // One line per join of the drawing.
+  if (DrawLineManager* lines = DrawLineManager::Instance()) {
+    lines->Clear();
+    for (int v = 0; v < static_cast<int>(joins_.size()); ++v)
+      for (int w : joins_[static_cast<size_t>(v)])
+        if (v < w) lines->DrawLine(EColor::White, v, w);
+  }
+  if (mEditState == EEditorState::Save) {
+    mEditState = EEditorState::Save;
+    SetEditState(EEditorState::Edit);
+  }
+}
+
+Ls_Pipe LevelEditor::GetSaveLs_Pipe() const {
+  Ls_Pipe l(MaxRow, MaxCell);
+  l.Id = mCurrentLevelIndex;
+  for (const auto& cell : emptyTransList) {
+    if (!cell) continue;
+    for (PipeComponent* c : cell->gameObject()->GetComponentsInChildren<PipeComponent>(false)) {
+      if (!c->mBasePipe()) continue;
+      l.Pipes.emplace_back(*c->mBasePipe(), c->eColor(), cell->Vertex);
+      if (c->ePipeType() == EPipeType::First) l.Sources.push_back(cell->Vertex);
+      if (c->ePipeType() == EPipeType::Last) l.Destinations.push_back(cell->Vertex);
+    }
+  }
+  return l;
+}
+
+ECheckResult LevelEditor::CheckBoard() {
+  // The board's pieces change with every edit: check over a checker made for them now.
+  DropChecker();
+  std::shared_ptr<LevelChecker> checker = mLevelChecker();
+  checker->RebuildColor();
+  ECheckResult result = ECheckResult::UnKnown;
+  checker->CheckLevelCompleted([&](ECheckResult r, const std::string&, const std::vector<PipePiece*>&) { result = r; });
+  return result;
+}
+
+void LevelEditor::OnBtnMix() {
+  if (mEditState == EEditorState::Edit) {
+    const Ls_Pipe record = GetSaveLs_Pipe();
+    if (!record.IsValid()) {
+      SetTextErrorInfo("关卡数据基本校验失败！" + ToJson(record));
+      return;
+    }
+    const ECheckResult r = CheckBoard();
+    if (r != ECheckResult::Success) {
+      SetTextErrorInfo(ToString(r));
+      return;
+    }
+    for (PipeComponent* c : ActivePieces()) c->mBasePipe()->m_TargetFront = c->mBasePipe()->m_CurrentFront;
+    SetTextErrorInfo("");
+    SetEditState(EEditorState::Mixed);
+    return;
+  }
+  for (const auto& cell : emptyTransList) {
+    if (!cell) continue;
+    std::vector<PipeComponent*> normal;
+    for (PipeComponent* c : cell->gameObject()->GetComponentsInChildren<PipeComponent>(false))
+      if (c->ePipeType() == EPipeType::Normal) normal.push_back(c);
+    if (normal.empty()) continue;
+    const int d = std::uniform_int_distribution<int>(0, normal.front()->mBasePipe()->FrontCount() - 1)(random);
+    for (PipeComponent* c : normal)
+      for (int i = 0; i < d; ++i) c->DoNextFront(false);
+  }
+  // One recolouring for the whole shuffle instead of one per turn.
+  CheckBoard();
+  SetEditState(EEditorState::Save);
+}
+
+void LevelEditor::BtnRecoverToTarget() {
+  for (PipeComponent* c : ActivePieces()) c->SetFront(c->mBasePipe()->m_TargetFront);
+  const ECheckResult r = CheckBoard();
+  if (r != ECheckResult::Success) SetTextErrorInfo(ToString(r));
+  SetEditState(EEditorState::Edit);
+}
+
+void LevelEditor::OnToggleAutoValueChanged(bool value) {
+  if (value) engine::StartRoutine(this, __AutoCheckLevel(mCurrentLevelIndex));
+}
+
+engine::Routine LevelEditor::__AutoCheckLevel(int levelIndex) {
+  BtnRecoverToTarget();
+  co_await engine::WaitSeconds{0.2};
+  // An empty board has nothing unfed or open and would pass: a level must be a sound record.
+  const Ls_Pipe record = GetSaveLs_Pipe();
+  const ECheckResult result = record.IsValid() ? CheckBoard() : ECheckResult::UnKnown;
+  const bool ok = result == ECheckResult::Success;
+  if (!record.IsValid()) SetTextErrorInfo("关卡数据基本校验失败！" + ToJson(record));
+  else if (!ok) SetTextErrorInfo(ToString(result));
+  const int next = levelIndex + 1;
+  if (next < kEditorLevelLength) {
+    if (!ok) co_return;
+    SelectThroughDropdown(next);
+    co_await engine::WaitSeconds{0.3};
+    engine::StartRoutine(this, __AutoCheckLevel(next));
+  } else if (ok) {
+    SetTextErrorInfo("检查完成");
+  }
+}
+
+void LevelEditor::OnBtnSaveClicked() {
+  if (!session_) return;
+  if (mEditState != EEditorState::Save) {
+    SetTextErrorInfo("请继续编辑");
+    return;
+  }
+  const Ls_Pipe record = GetSaveLs_Pipe();
+  std::string message;
+  const bool ok = session_->Save(record, &message);
+  LogUtil::Log(session_->path());
+  if (ok) LogUtil::LogError(ToJson(record));
+  SetTextErrorInfo(message);
+}
+
+void LevelEditor::Describe(engine::TypeBuilder<LevelEditor>& t) {
+  t.Field("editorFolder", &LevelEditor::editorFolder)
+      .Field("TextError", &LevelEditor::TextError)
+      .Field("ButtonMixText", &LevelEditor::ButtonMixText)
+      .Field("TextLevel", &LevelEditor::TextLevel)
+      .Field("mDrowDownLelevs", &LevelEditor::mDrowDownLelevs)
+      .Field("mDropdown", &LevelEditor::mDropdown)
+      .Field("mDropDownSections", &LevelEditor::mDropDownSections)
+      .Field("toggleAuto", &LevelEditor::toggleAuto)
+      .Field("TextVertext", &LevelEditor::TextVertext);
+}
+
+}  // namespace Plumber

@@ -1,0 +1,200 @@
+// The blocks puzzle in the real app, headless, opened with --scene: shipped levels solved by
+// dragging their pieces from the select area onto the board, the level result shown once and
+// Next, and the guide level's hand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::AppRun;
+using e2e::RunApp;
+
+// The scene's layout (assets/scenes/BlocksLevelLoader.json), in canvas units from the centre.
+constexpr float kBoardX = -492, kBoardY = -214, kBoardSide = 984;
+constexpr float kSelectX = -460, kSelectW = 920, kSelectH = 380;
+constexpr int kRowMax = 6;
+
+struct Piece {
+  int id = 0;
+  int minRow = 1 << 20, minCol = 1 << 20, maxRow = -1, maxCol = -1;
+  int cols() const { return maxCol - minCol + 1; }
+};
+
+// The pieces of a shipped level in select-area order.
+std::vector<Piece> PiecesOf(int section, int level, int* side) {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/blocks/sections/blocks_" +
+                   std::to_string(section) + ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto doc = nlohmann::json::parse(text.str());
+  const std::vector<int> flat =
+      doc.at("levels").at(static_cast<size_t>(level)).at("cellsStatusArray").get<std::vector<int>>();
+  const int n = static_cast<int>(std::sqrt(static_cast<float>(flat.size())));
+  *side = n;
+  std::map<int, Piece> pieces;
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const int v = flat[static_cast<size_t>(r * n + c)];
+      if (v < 1) continue;
+      Piece& p = pieces[v];
+      p.id = v;
+      p.minRow = std::min(p.minRow, r);
+      p.maxRow = std::max(p.maxRow, r);
+      p.minCol = std::min(p.minCol, c);
+      p.maxCol = std::max(p.maxCol, c);
+    }
+  std::vector<Piece> byId;
+  for (auto& [id, p] : pieces) byId.push_back(p);
+  // The select-area order: the level's parity swaps.
+  const int count = static_cast<int>(byId.size());
+  std::vector<int> order(static_cast<size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  for (int i = 0; i < count / 2; ++i) {
+    if (level % 2 == 0) {
+      if (i % 2 == 0) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(count - 1 - i)]);
+    } else {
+      std::swap(order[static_cast<size_t>(i)],
+                order[static_cast<size_t>(std::abs(count - 1 - 2 * i) % count)]);
+    }
+  }
+  std::vector<Piece> out;
+  for (int i : order) out.push_back(byId[static_cast<size_t>(i)]);
+  return out;
+}
+
+// One drag per piece: from the piece (its position, inside its slot) to the point that puts
+// its box's lower-left cell on its solution cell. A piece is lifted a third of the select
+// area's height above the finger and kept on screen sideways when picked up.
+std::vector<std::string> SolveLines(int section, int level) {
+  int n = 0;
+  const std::vector<Piece> pieces = PiecesOf(section, level, &n);
+  const float w = kBoardSide / static_cast<float>(n);
+  const int count = static_cast<int>(pieces.size());
+  const int perRow = count > kRowMax ? (count + 1) / 2 : count;
+  const float m = kSelectW / (kRowMax * 8);
+  const float slot = (kSelectW - m * static_cast<float>(perRow - 1)) / static_cast<float>(perRow);
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    const Piece& p = pieces[static_cast<size_t>(i)];
+    const int row = i / perRow, col = i - row * perRow;
+    float x0 = kSelectX + slot / 2 + static_cast<float>(col) * (slot + m);
+    if (row == 1 && count % 2 == 1) x0 += (slot + m) / 2;
+    const float width = w * static_cast<float>(p.cols());
+    const float half = width / 2, margin = (1080 - kBoardSide) / 4;
+    const float lifted = std::clamp(x0, -540 + margin + half, 540 - margin - half);
+    const float tx = kBoardX + w * static_cast<float>(p.minCol) + width / 2;
+    const float ty = kBoardY + w * static_cast<float>(p.minRow);
+    const float fx = tx + (x0 - lifted), fy = ty - kSelectH / 3;
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "drag BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel/Piece%d %.0f,%.0f over 0.4\nwait 0.2\n",
+        p.id, fx + 540, 960 - fy);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string SolveScript(int section, int level) {
+  std::string script;
+  for (const auto& line : SolveLines(section, level)) script += line;
+  return script;
+}
+
+const std::string kFrame = "CanvasRoot/GameView/";
+const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
+
+// The screenshot was written; with KIVORA_SCREENS set it is also copied there (the README's
+// pictures: KIVORA_SCREENS=docs/screens).
+void KeepScreen(const std::string& shot, const char* name) {
+  EXPECT_TRUE(fs::exists(shot));
+  if (const char* keep = std::getenv("KIVORA_SCREENS"))
+    fs::copy_file(shot, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+}
+
+class BlocksE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kivora-blocks-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+  AppRun Play(const std::string& script, const std::string& flags) {
+    const fs::path path = dir / ("script" + std::to_string(++runs) + ".txt");
+    std::ofstream(path) << script;
+    return RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() +
+                  " " + flags + " --script " + path.string());
+  }
+  fs::path dir;
+  int runs = 0;
+};
+
+TEST_F(BlocksE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
+  const std::string shot = (dir / "blocks-level.png").string();
+  std::string script =
+      "wait 3\n"
+      "expect-active BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel\n"
+      "expect-text " +
+      kFrame + "header/txtLevel Beginner - 6\n";
+  const auto lines = SolveLines(1, 5);
+  ASSERT_GE(lines.size(), 3u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == 2) script += "screenshot " + shot + "\n";  // mid-play: two pieces on the board
+    script += lines[i];
+  }
+  // The frame closes when the board fills and the result follows; later input on the board
+  // changes nothing, and the completion coins are paid once.
+  script += "wait 0.3\n";
+  script += "expect-inactive " + kFrame + "\n";
+  script += "wait 2.5\n";
+  script += "expect-active " + kResult + "btnNext\n";
+  script += "expect-text " + kResult + "reward/textAddGold +20\n";
+  script += "drag BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel 540,600 over 0.3\n";
+  script += "wait 1\n";
+  script += "expect-active " + kResult + "btnNext\n";
+  script += "tap " + kResult + "btnNext\n";
+  script += "wait 3\n";
+  script += "expect-text " + kFrame + "header/txtLevel Beginner - 7\n";
+  script += "expect-text " + kFrame + "header/coins/txtGold 120\n";
+  const AppRun r = Play(script, "--scene BlocksLevelLoader --section 1 --level 5");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  KeepScreen(shot, "blocks-level.png");
+}
+
+TEST_F(BlocksE2E, TheGuideLevelShowsTheHandAndIsSolvedPieceByPiece) {
+  const std::string shot = (dir / "blocks-guide.png").string();
+  std::string script = "wait 4.3\nscreenshot " + shot + "\n" + SolveScript(1, 0);
+  script += "wait 3\n";
+  script += "expect-active " + kResult + "btnNext\n";
+  const AppRun r = Play(script, "--scene BlocksLevelLoader --section 1 --level 0");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  KeepScreen(shot, "blocks-guide.png");
+}
+
+TEST_F(BlocksE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
+  const AppRun r = Play("wait 2\nexpect-active BlocksLevelLoader/BlocksCanvas/PlayArea\n",
+                        "--scene BlocksLevelLoader --section 7 --level 0");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+}  // namespace

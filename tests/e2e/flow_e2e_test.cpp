@@ -1,0 +1,82 @@
+// The flow puzzle in the real app, headless, opened with --scene: a shipped level solved by
+// drawing its stored answer paths through the cells, and the level result shown.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The answer paths of a shipped level, as cell numbers.
+std::vector<std::vector<int>> PathsOf(int level) {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/flow/sections/flow_1.json");
+  std::string line;
+  for (int i = 0; std::getline(in, line); ++i) {
+    if (i != level) continue;
+    std::vector<std::vector<int>> out;
+    std::stringstream paths(line.substr(line.find(',') + 1));
+    std::string path;
+    while (std::getline(paths, path, '|')) {
+      out.emplace_back();
+      std::stringstream cells(path);
+      std::string cell;
+      while (std::getline(cells, cell, '&')) out.back().push_back(std::stoi(cell));
+    }
+    return out;
+  }
+  return {};
+}
+
+const std::string kCells = "FlowGamePlay/Canvas/Board/UIGroup/";
+const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
+
+std::string DrawScript(const std::vector<std::vector<int>>& paths, size_t count) {
+  std::string script;
+  for (size_t p = 0; p < count && p < paths.size(); ++p) {
+    script += "drag";
+    for (int cell : paths[p]) script += " " + kCells + std::to_string(cell);
+    script += " over " + std::to_string(0.12 * static_cast<double>(paths[p].size())) + "\nwait 0.3\n";
+  }
+  return script;
+}
+
+class FlowE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kivora-flow-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  e2e::AppRun Play(const std::string& script, const std::string& flags) {
+    const fs::path path = dir / "script.txt";
+    std::ofstream(path) << script;
+    return e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() + " " +
+                       flags + " --script " + path.string());
+  }
+  fs::path dir;
+};
+
+TEST_F(FlowE2E, ShippedLevelSolvedByDrawingShowsTheResult) {
+  const auto paths = PathsOf(4);
+  ASSERT_FALSE(paths.empty());
+  const std::string shot = (dir / "flow.png").string();
+  const std::string script = "wait 2\nexpect-active " + kCells + "0\n" + DrawScript(paths, paths.size() - 1) +
+                             "screenshot " + shot + "\n" + DrawScript({paths.back()}, 1) +
+                             "wait 3\nexpect-active " + kResult + "btnNext\n";
+  const auto r = Play(script, "--scene FlowGamePlay --section 1 --level 4");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::exists(shot));
+  if (const char* keep = std::getenv("KIVORA_SCREENS")) fs::copy_file(shot, fs::path(keep) / "flow-play.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

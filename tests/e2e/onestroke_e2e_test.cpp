@@ -1,0 +1,152 @@
+// The one-stroke puzzle in the real app, headless, opened with --scene: shipped levels with
+// each feature (plain strokes, lines to pass twice, one-way lines, wormholes, triggers) solved
+// by dragging along their stored solutions, one with an undo on the way; each ends on the
+// level result.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "run_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNodes = "OneStrokeLevelLoader/Canvas/PlayArea/Nodes/node";
+const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
+const std::string kFrame = "CanvasRoot/GameView";
+
+struct Level {
+  nlohmann::json nodes;
+  std::vector<int> steps;
+  int features = 0;  // intro pages due on a fresh install
+};
+
+Level LoadLevel(int chapter, int index) {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/onestroke/sections/onestroke_" + std::to_string(chapter) +
+                   ".json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto j = nlohmann::json::parse(text.str());
+  for (const auto& l : j["2"])
+    if (l["3"] == index) {
+      Level out{l["1"], l["2"].get<std::vector<int>>(), 0};
+      bool more = false, oneWay = false, hole = false, trigger = false;
+      for (auto it = out.nodes.begin(); it != out.nodes.end(); ++it) {
+        const auto& n = it.value();
+        if (n.value("4", -1) >= 0) hole = true;
+        if (n.value("5", false)) trigger = true;
+        for (const char* k : {"2", "3"})
+          if (n.contains(k) && n[k].is_array()) {
+            std::vector<int> v = n[k].get<std::vector<int>>();
+            if (std::string(k) == "3" && !v.empty()) oneWay = true;
+            for (int x : v)
+              if (std::count(v.begin(), v.end(), x) > 1) more = true;
+          }
+      }
+      out.features = more + oneWay + hole + trigger;
+      return out;
+    }
+  return {};
+}
+
+int Partner(const Level& l, int node) { return l.nodes[std::to_string(node)].value("4", -1); }
+
+// Drag segments along the solution: a wormhole entered ends a segment, the next one starts at
+// the partner the path came out at. With undoAt > 0, the move undoAt is made, undone with the
+// frame's button and made again.
+std::string Solve(const Level& l, int undoAt = 0) {
+  std::vector<std::vector<int>> segments{{l.steps[0]}};
+  for (size_t i = 1; i < l.steps.size(); ++i) {
+    const int p = Partner(l, l.steps[i]);
+    const int entered = p >= 0 ? p : l.steps[i];
+    segments.back().push_back(entered);
+    if (static_cast<int>(i) == undoAt) {
+      segments.push_back({-1});
+      segments.push_back({l.steps[i - 1], entered});
+    }
+    if (entered != l.steps[i]) segments.push_back({l.steps[i]});
+  }
+  std::string script;
+  for (const auto& s : segments) {
+    if (s.size() == 1 && s[0] == -1) {
+      script += "tap " + kFrame + "/bottom/buttons/goUndoButton/btnUndo\nwait 0.5\n";
+      continue;  // the path stands on the node before again: the next drag starts there
+    }
+    if (s.size() < 2) continue;
+    script += "drag";
+    for (int n : s) script += " " + kNodes + std::to_string(n);
+    script += " over " + std::to_string(0.3 * static_cast<double>(s.size())) + "\nwait 0.3\n";
+  }
+  return script;
+}
+
+class OneStrokeE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kivora-onestroke-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  e2e::AppRun Play(int chapter, int index, int undoAt, const std::string& shotName) {
+    const Level l = LoadLevel(chapter, index);
+    EXPECT_FALSE(l.steps.empty());
+    std::string script = "wait 2\nexpect-active " + kNodes + std::to_string(l.steps[0]) + "\n";
+    for (int i = 0; i < l.features; ++i)
+      script += "tap CanvasRoot/OnestrokeUserGuideView/panel/btnClose\nwait 0.8\n";
+    std::string body = Solve(l, undoAt);
+    if (!shotName.empty()) {
+      // The picture is taken just before the last drag.
+      const size_t last = body.rfind("drag");
+      body.insert(last, "screenshot " + (dir / (shotName + ".png")).string() + "\n");
+    }
+    script += body + "wait 3\nexpect-active " + kResult + "btnNext\n";
+    const fs::path path = dir / "script.txt";
+    std::ofstream(path) << script;
+    auto r = e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() +
+                         " --scene OneStrokeLevelLoader --section " + std::to_string(chapter) + " --level " +
+                         std::to_string(index) + " --script " + path.string());
+    r.output = script + "\n" + r.output;
+    if (const char* keep = std::getenv("KIVORA_SCREENS"); keep && !shotName.empty() && fs::exists(dir / (shotName + ".png")))
+      fs::copy_file(dir / (shotName + ".png"), fs::path(keep) / ("onestroke-" + shotName + ".png"),
+                    fs::copy_options::overwrite_existing);
+    return r;
+  }
+  fs::path dir;
+};
+
+TEST_F(OneStrokeE2E, GuideLevelOfPlainStrokes) {
+  const auto r = Play(1, 0, 0, "");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(OneStrokeE2E, LinesToPassTwiceWithAnUndo) {
+  const auto r = Play(1, 5, 2, "play");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(OneStrokeE2E, OneWayLines) {
+  const auto r = Play(1, 9, 0, "");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(OneStrokeE2E, Wormholes) {
+  const auto r = Play(2, 1, 0, "");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(OneStrokeE2E, Triggers) {
+  const auto r = Play(2, 5, 0, "trigger");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+}  // namespace

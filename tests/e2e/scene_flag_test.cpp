@@ -1,0 +1,97 @@
+// --scene opens a scene by name after the usual start-up, with --section and --level set
+// before it starts; headless runs with scripts, screenshots and dumps work on it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "tests/e2e/run_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::RunApp;
+
+class SceneFlagTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kivora-scene-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Common() const { return "--headless --offline --data-dir " + (dir / "data").string(); }
+  fs::path dir;
+};
+
+int CountMatches(const std::string& text, const std::regex& re) {
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+TEST_F(SceneFlagTest, AuthoringScenesOpenAfterTheStartUp) {
+  struct Case {
+    const char* scene;
+    const char* shows;  // a line of the dump
+  } cases[] = {
+      {"FillGen", "+ title \"FillGen\""},
+      {"FillGenConfig", "+ title \"FillGen catalogue\""},
+      {"LevelPreview", "+ textLevel \"Level:0/0\""},
+  };
+  for (const auto& c : cases) {
+    auto r = RunApp(Common() + " --scene " + c.scene + " --frames 60 --dump-ui");
+    ASSERT_EQ(r.exitCode, 0) << c.scene << "\n" << r.output;
+    EXPECT_NE(r.output.find(std::string("scene ") + c.scene + "\n"), std::string::npos) << c.scene << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.shows), std::string::npos) << c.scene;
+    // The start-up ran: its data singletons are there, and no home screen was made.
+    EXPECT_NE(r.output.find("+ GameLauncher\n"), std::string::npos) << c.scene;
+    EXPECT_EQ(r.output.find("HomeView"), std::string::npos) << c.scene;
+  }
+}
+
+TEST_F(SceneFlagTest, FillGameShowsTheChosenLevelInItsFrame) {
+  struct Case {
+    int section, level;
+    int cells;
+    const char* title;
+  } cases[] = {{1, 0, 9, "Beginner - 1"}, {2, 3, 25, "Regular - 4"}, {3, 39, 49, "Hard - 40"}};
+  const std::regex cell(R"(\n +\+ \d+,\d+\n)");
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.section) + "/" + std::to_string(c.level);
+    auto r = RunApp(Common() + " --scene FillGame --section " + std::to_string(c.section) + " --level " +
+                    std::to_string(c.level) + " --frames 60 --dump-ui");
+    ASSERT_EQ(r.exitCode, 0) << what << "\n" << r.output;
+    EXPECT_NE(r.output.find("scene FillGame\n"), std::string::npos) << what;
+    EXPECT_NE(r.output.find(std::string("+ txtLevel \"") + c.title + "\""), std::string::npos) << what << "\n" << r.output;
+    EXPECT_EQ(CountMatches(r.output, cell), c.cells) << what;
+  }
+}
+
+TEST_F(SceneFlagTest, WorksWithAScriptAndAScreenshot) {
+  const auto script = dir / "s.txt";
+  std::ofstream(script) << "wait 1\nexpect-text txtLevel Regular - 2\ntap btnPause\nwait 0.5\n";
+  const auto shot = dir / "shot.png";
+  auto r = RunApp(Common() + " --scene FillGame --section 2 --level 1 --script " + script.string() +
+                  " --screenshot " + shot.string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto img = engine::Image::LoadPng(shot.string());
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width(), 540);
+}
+
+TEST_F(SceneFlagTest, UnknownSceneAndBadPositionsAreRefusedWithTwo) {
+  for (const char* bad : {"--scene NoSuchScene", "--scene FillGame --section -1", "--scene FillGame --level x",
+                          "--scene FillGame --level"}) {
+    auto r = RunApp(Common() + " --frames 5 " + bad);
+    EXPECT_EQ(r.exitCode, 2) << bad << "\n" << r.output;
+    EXPECT_NE(r.output.find("kivora:"), std::string::npos) << bad;
+  }
+  auto r = RunApp(Common() + " --frames 5 --scene NoSuchScene");
+  EXPECT_NE(r.output.find("unknown scene 'NoSuchScene'"), std::string::npos) << r.output;
+}
+
+}  // namespace

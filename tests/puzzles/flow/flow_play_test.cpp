@@ -1,0 +1,335 @@
+// The flow play screen in-process: board build, drawing, cutting and giving back, closing at
+// the release, completion, the unfilled-cells notice, hints and reset, the level manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/flow/LevelManager.h"
+#include "data/prefs/OPrefs.h"
+#include "data/save/GameData.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/Harness.h"
+#include "framework/ClientVersion.h"
+#include "framework/LogUtil.h"
+#include "framework/events/UIEvent.h"
+#include "framework/ui/ContextManager.h"
+#include "framework/ui/UIType.h"
+#include "puzzles/flow_onestroke/flow/FlowGameController.h"
+#include "puzzles/flow_onestroke/flow/FlowLevelManager.h"
+#include "puzzles/flow_onestroke/flow/FlowUnfillTipView.h"
+
+void RegisterFlowModule();
+
+namespace {
+
+using Vertex = flow::Graph::Vertex;
+
+class FlowPlayTest : public ::testing::Test {
+ protected:
+  FlowPlayTest() {
+    ClientVersion::SetIsTestClient(true);
+    LogUtil::ResetForTests();
+    GameData::ResetForTests();
+    OUIEventManager::Instance()->ResetForTests();
+    LevelManager::ResetForTests();
+    RegisterFlowModule();
+    FlowLevelManager::ResetForTests();
+    FlowGameController::completionHandler = [this] { ++completions; };
+  }
+  ~FlowPlayTest() override {
+    FlowGameController::completionHandler = nullptr;
+    FlowLevelManager::ResetForTests();
+    LevelManager::ResetForTests();
+    GameData::ResetForTests();
+    ClientVersion::SetIsTestClient(false);
+  }
+
+  // Puts the section text in the cache (section 1) and opens level `level` of it.
+  FlowGameController* Play(const std::string& text, int level = 0) {
+    FlowLevelManager::levelData[1] = FlowLevelManager::parseSection(text);
+    LevelManager::gameType = GameType::FLOW;
+    LevelManager::UseModuleManager(GameType::FLOW, std::make_shared<FlowLevelManager>());
+    LevelManager::currentSection = 1;
+    LevelManager::currentLevel = level;
+    engine::SceneManager::LoadScene("FlowGamePlay");
+    app.StepFrames(3);
+    return FlowGameController::Instance.get();
+  }
+  FlowGameController* c() const { return FlowGameController::Instance.get(); }
+  flow::VertexUI* View(int cell) const { return c()->viewOf(c()->LevelInfo->at(cell)); }
+  Vertex* V(int cell) const { return c()->LevelInfo->at(cell); }
+  std::string Path(int cell) const { return "FlowGamePlay/Canvas/Board/UIGroup/" + std::to_string(cell); }
+  engine::Vec2 Point(int cell) {
+    auto p = app.driver().ScreenPoint(Path(cell));
+    EXPECT_TRUE(p.has_value()) << Path(cell);
+    return p.value_or(engine::Vec2{});
+  }
+  void Press(int cell) {
+    engine::Input::FeedPointerMove(Point(cell));
+    engine::Input::FeedPointerDown(Point(cell));
+    app.StepFrames(1);
+  }
+  void MoveTo(int cell) {
+    const engine::Vec2 from = engine::Input::pointerPosition(), to = Point(cell);
+    for (int f = 1; f <= 2; ++f) {
+      engine::Input::FeedPointerMove(engine::Vec2::Lerp(from, to, static_cast<float>(f) / 2.f));
+      app.StepFrames(1);
+    }
+  }
+  void JumpTo(int cell) {
+    engine::Input::FeedPointerMove(Point(cell));
+    app.StepFrames(1);
+  }
+  void Release() {
+    engine::Input::FeedPointerUp(engine::Input::pointerPosition());
+    app.StepFrames(1);
+  }
+  void Draw(const std::vector<int>& cells) {
+    Press(cells.front());
+    for (size_t i = 1; i < cells.size(); ++i) MoveTo(cells[i]);
+    Release();
+  }
+  // Cells of the line through `cell`, from its begin, as numbers.
+  std::vector<int> Line(int cell) const {
+    std::vector<int> out;
+    for (Vertex* v : c()->lineCells(V(cell))) out.push_back(v->index);
+    return out;
+  }
+  int FreeCount() const {
+    int n = 0;
+    for (auto& v : c()->LevelInfo->vertexList) n += v->reachable;
+    return n;
+  }
+
+  engine::testing::TestApp app;
+  int completions = 0;
+};
+
+// 3 by 3: pairs (0, 8) along the top and right, (3, 6) through the middle.
+const char* kThree = "0|3,0&1&2&5&8|3&4&7&6";
+// 4 by 4 with three pairs: (0,3) top row, (4,12) left column below, (5,15) the rest.
+const char* kFour = "0|4,0&1&2&3|4&8&12|5&6&7&11&10&9&13&14&15";
+
+TEST_F(FlowPlayTest, BoardBuildsOneViewPerCellWithPairColours) {
+  ASSERT_TRUE(Play(kThree));
+  ASSERT_EQ(c()->vertexToUI.size(), 9u);
+  EXPECT_TRUE(app.driver().FindTarget(Path(8)) != nullptr);
+  // The pair whose first endpoint comes first takes the first colour.
+  EXPECT_EQ(View(0)->color, c()->TargetColors[0]);
+  EXPECT_EQ(View(8)->color, c()->TargetColors[0]);
+  EXPECT_EQ(View(3)->color, c()->TargetColors[1]);
+  EXPECT_TRUE(View(0)->colorPair->gameObject()->activeSelf());
+  EXPECT_FALSE(View(4)->colorPair->gameObject()->activeSelf());
+  EXPECT_FALSE(View(4)->Cover->gameObject()->activeSelf());
+}
+
+TEST_F(FlowPlayTest, DrawingAPairFinishesItAndOnlyAStepBackCounts) {
+  ASSERT_TRUE(Play(kThree));
+  Press(4);  // a free plain cell: nothing
+  MoveTo(5);
+  Release();
+  EXPECT_EQ(FreeCount(), 9);
+
+  Press(0);
+  MoveTo(1);
+  MoveTo(2);
+  MoveTo(5);
+  MoveTo(8);
+  EXPECT_TRUE(c()->currentOperFinish);
+  MoveTo(7);  // ignored: the line is finished
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 8}));
+  MoveTo(5);  // the cell before the partner: takes the partner off
+  EXPECT_FALSE(c()->currentOperFinish);
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5}));
+  MoveTo(8);
+  Release();
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 8}));
+  EXPECT_TRUE(View(1)->Cover->gameObject()->activeSelf());
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(FlowPlayTest, ReleaseNextToThePartnerClosesTheLine) {
+  ASSERT_TRUE(Play(kThree));
+  Draw({0, 1, 2, 5});
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 8}));
+  // A tap on an endpoint without moving leaves no line.
+  Press(3);
+  Release();
+  EXPECT_TRUE(V(3)->reachable);
+  EXPECT_EQ(V(3)->next(), nullptr);
+}
+
+TEST_F(FlowPlayTest, CompletionOnTheLastFreeCell) {
+  ASSERT_TRUE(Play(kThree));
+  Draw({0, 1, 2, 5, 8});
+  EXPECT_EQ(completions, 0);
+  Draw({3, 4, 7, 6});
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(FreeCount(), 0);
+  // Pressing again does not complete the board twice.
+  Press(6);
+  Release();
+  EXPECT_LE(completions, 1);
+}
+
+TEST_F(FlowPlayTest, PressOnEndpointWipesItsLineAndRestartsFromIt) {
+  ASSERT_TRUE(Play(kThree));
+  Draw({0, 1, 2, 5, 8});
+  Press(8);
+  EXPECT_EQ(V(1)->next(), nullptr);
+  EXPECT_TRUE(V(1)->reachable);
+  MoveTo(7);
+  EXPECT_EQ(V(8)->next(), V(7));
+  Release();
+  EXPECT_EQ(c()->lines.count("8"), 1u);
+}
+
+TEST_F(FlowPlayTest, PressOnLineCellCutsAfterIt) {
+  ASSERT_TRUE(Play(kThree));
+  Draw({0, 1, 2, 5, 8});
+  Press(2);
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(V(5)->reachable);
+  MoveTo(5);
+  MoveTo(4);
+  Release();
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 4}));
+}
+
+TEST_F(FlowPlayTest, CuttingAnotherLineAndGivingItBack) {
+  ASSERT_TRUE(Play(kFour));
+  Draw({5, 6, 7, 11, 10, 9});  // pair (5, 15) half drawn through the middle
+  ASSERT_EQ(Line(5), (std::vector<int>{5, 6, 7, 11, 10, 9}));
+  // Pair (4, 12) is drawn down... instead cross from 4 into the other line at 9? 4 -> 8 -> 9.
+  Press(4);
+  MoveTo(8);
+  MoveTo(9);  // cuts line 5 at 9
+  EXPECT_EQ(Line(5), (std::vector<int>{5, 6, 7, 11, 10}));
+  EXPECT_EQ(Line(4), (std::vector<int>{4, 8, 9}));
+  MoveTo(8);  // back over the cut cell before the release: the piece goes back
+  EXPECT_EQ(Line(5), (std::vector<int>{5, 6, 7, 11, 10, 9}));
+  EXPECT_EQ(Line(4), (std::vector<int>{4, 8}));
+  MoveTo(9);  // cut again and release: the cut is final
+  Release();
+  EXPECT_EQ(Line(5), (std::vector<int>{5, 6, 7, 11, 10}));
+  EXPECT_EQ(Line(4), (std::vector<int>{4, 8, 9}));
+  EXPECT_TRUE(c()->lineConflictVertexs.empty() || c()->lineConflictVertexs.begin()->second.empty());
+}
+
+TEST_F(FlowPlayTest, JumpFillsTheGapWithTheRoute) {
+  ASSERT_TRUE(Play(kFour));
+  Press(5);
+  JumpTo(7);  // two cells away: the route 5-6-7
+  EXPECT_EQ(Line(5), (std::vector<int>{5, 6, 7}));
+  Release();
+}
+
+TEST_F(FlowPlayTest, AllPairsJoinedWithCellsLeftShineAndAskForTheNoticeOnce) {
+  ASSERT_TRUE(Play(kFour));
+  OPrefs::SetValue<int>(FlowUnfillTipView::kShowTipKey, 0);  // no dialog in this test
+  Draw({0, 1, 2, 3});
+  Draw({4, 8, 12});
+  Draw({5, 9, 13, 14, 15});  // leaves 6, 7, 10, 11 free
+  EXPECT_TRUE(c()->unfillTipShowed);
+  EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(View(6)->isShine);
+  EXPECT_TRUE(View(11)->isShine);
+  EXPECT_FALSE(View(5)->isShine);
+  app.StepSeconds(3.2);
+  EXPECT_FALSE(View(6)->isShine);
+}
+
+TEST_F(FlowPlayTest, UnfilledNoticeFollowsThePreference) {
+  struct Case {
+    std::optional<int> stored;
+    bool shown;
+  };
+  for (const Case& k : {Case{std::nullopt, true}, Case{1, true}, Case{0, false}, Case{2, false}}) {
+    OPrefs::DeleteKey(FlowUnfillTipView::kShowTipKey);
+    if (k.stored) OPrefs::SetValue<int>(FlowUnfillTipView::kShowTipKey, *k.stored);
+    ASSERT_TRUE(Play(kFour));
+    Draw({0, 1, 2, 3});
+    Draw({4, 8, 12});
+    Draw({5, 9, 13, 14, 15});
+    app.StepSeconds(0.7);
+    EXPECT_EQ(app.driver().FindTarget("FlowUnfillTipView") != nullptr && app.driver().FindTarget("FlowUnfillTipView")->activeInHierarchy(), k.shown)
+        << (k.stored ? *k.stored : -1);
+    Orvo::ContextManager::Instance()->Pop(Orvo::UIType::FlowUnfillTipView, true);
+    app.StepFrames(2);
+  }
+}
+
+TEST_F(FlowPlayTest, NeverAgainButtonStoresZero) {
+  ASSERT_TRUE(Play(kFour));
+  Draw({0, 1, 2, 3});
+  Draw({4, 8, 12});
+  Draw({5, 9, 13, 14, 15});
+  app.StepSeconds(0.7);
+  ASSERT_TRUE(app.driver().Tap("FlowUnfillTipView/panel/btnNoPrompt"));
+  app.StepFrames(2);
+  EXPECT_EQ(OPrefs::GetValue<int>(FlowUnfillTipView::kShowTipKey, 1), 0);
+}
+
+TEST_F(FlowPlayTest, HintsDrawTheNextAnswerPathAndSurviveAReset) {
+  ASSERT_TRUE(Play(kThree));
+  c()->onHint();
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 8}));
+  EXPECT_TRUE(View(2)->isHint);
+  EXPECT_EQ(c()->hints.size(), 2u);
+  // A drawn path (either direction) is not hinted again.
+  Draw({6, 7, 4, 3});
+  c()->onHint();
+  EXPECT_EQ(c()->hintPathCache.size(), 2u);
+  EXPECT_FALSE(c()->hintPathCache.back().has_value());
+  EXPECT_EQ(completions, 1);
+
+  ASSERT_TRUE(Play(kThree));
+  c()->onHint();
+  Draw({3, 4, 7});
+  OUIEvent ev;
+  c()->onReset(ev);
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 8}));
+  EXPECT_TRUE(View(5)->isHint);
+  EXPECT_TRUE(V(4)->reachable);
+  // Hint-locked cells ignore presses.
+  Press(2);
+  Release();
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 8}));
+}
+
+TEST_F(FlowPlayTest, TooFewColoursRefuseTheLevel) {
+  FlowLevelManager::levelData[1] = FlowLevelManager::parseSection(kThree);
+  LevelManager::gameType = GameType::FLOW;
+  LevelManager::UseModuleManager(GameType::FLOW, std::make_shared<FlowLevelManager>());
+  LevelManager::currentSection = 1;
+  LevelManager::currentLevel = 0;
+  engine::SceneManager::LoadScene("FlowGamePlay");
+  FlowGameController* ctl = FlowGameController::Instance.get();
+  ASSERT_TRUE(ctl);
+  ctl->TargetColors.resize(1);
+  ctl->reloadData();
+  EXPECT_EQ(ctl->LevelInfo, nullptr);
+  EXPECT_TRUE(ctl->vertexToUI.empty());
+  EXPECT_TRUE(app.LogContains("only 1 colours"));
+}
+
+TEST(FlowLevelManagerTest, SectionLinesAndIndices) {
+  auto graphs = FlowLevelManager::parseSection(std::string(kThree) + "\r\n\r\n" + kFour + "\n");
+  EXPECT_EQ(graphs.size(), 2u);
+  EXPECT_THROW(FlowLevelManager::parseSection(std::string(kThree) + "\n0|3,0&9\n"), std::invalid_argument);
+  FlowLevelManager::levelData[7] = FlowLevelManager::parseSection(std::string(kThree) + "\n" + kFour);
+  flow::Graph* a = FlowLevelManager::getLevel(7, 40);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->side(), 4);
+  a->at(5)->setHead(a->at(4));
+  flow::Graph* b = FlowLevelManager::getLevel(7, 1);
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(b->at(5)->reachable);
+  EXPECT_EQ(FlowLevelManager::getLevel(7, -1), nullptr);
+  FlowLevelManager::ResetForTests();
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The one-stroke play scene in a headless app: boards built from section texts, moves made by
+// dragging over the node views, undo and hint through the in-game frame's events, the win
+// reported once, the intro dialog's flags, and the manager's chapters and authoring files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/config/GameConfig.h"
+#include "data/config/LauncherSettings.h"
+#include "data/config/ResponseGames.h"
+#include "data/config/SectionCipher.h"
+#include "data/flow/LevelManager.h"
+#include "data/prefs/JsonHelper.h"
+#include "data/prefs/OPrefs.h"
+#include "data/save/GameData.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/Harness.h"
+#include "framework/ClientVersion.h"
+#include "framework/LogUtil.h"
+#include "framework/events/UIEvent.h"
+#include "engine/world/Camera.h"
+#include "engine/ui/Ui.h"
+#include "framework/ui/ContextManager.h"
+#include "framework/ui/UIManager.h"
+#include "framework/ui/UIType.h"
+#include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
+#include "puzzles/flow_onestroke/onestroke/OneStrokeLevelManager.h"
+#include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
+
+void RegisterOneStrokeModule();
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Levels of a test chapter (section 2, so no guide runs).
+const char* kLine = R"({"1":{"0":{"1":0,"2":[8],"3":null,"4":-1,"5":false},"8":{"1":8,"2":[0],"3":null,"4":-1,"5":false}},"2":[0,8],"3":0})";
+// 0 -1 -2 two-way, 1-2 twice: solution 0 1 2 1.
+const char* kTwice = R"({"1":{"0":{"1":0,"2":[1]},"1":{"1":1,"2":[0,2,2]},"2":{"1":2,"2":[1,1]}},"2":[0,1,2,1],"3":1})";
+// 0-1 two-way, wormhole 1 <-> 3, 3-4 two-way: 0 enters 1, comes out at 3, goes on to 4.
+const char* kHole = R"({"1":{"0":{"1":0,"2":[1]},"1":{"1":1,"2":[0],"4":3},"3":{"1":3,"2":[4],"4":1},"4":{"1":4,"2":[3]}},"2":[0,3,4],"3":2})";
+
+class OneStrokePlayTest : public ::testing::Test {
+ protected:
+  OneStrokePlayTest() {
+    ClientVersion::SetIsTestClient(true);
+    LogUtil::ResetForTests();
+    GameData::ResetForTests();
+    OUIEventManager::Instance()->ResetForTests();
+    LevelManager::ResetForTests();
+    RegisterOneStrokeModule();
+    auto settings = LauncherSettings::Load();
+    if (settings) key_ = settings->key, iv_ = settings->iv;
+    UseChapter(2, {kLine, kTwice, kHole});
+    OneStrokeLevelLoader::completionHandler = [this] { ++completions; };
+    for (auto id : {enUIEventID::UI_Set_UndoButtonInteractable, enUIEventID::UI_Set_GameHitButtonInteractable}) {
+      handlers_.push_back(OUIEventManager::OnUIEventHandler([this, id](OUIEvent& e) {
+        events.push_back((id == enUIEventID::UI_Set_UndoButtonInteractable ? "undo:" : "hint:") +
+                         std::string(e.m_eventParams.bool_param1 ? "1" : "0"));
+      }));
+      OUIEventHelper::AddUIEventListener(id, handlers_.back());
+    }
+  }
+  ~OneStrokePlayTest() override {
+    OneStrokeLevelLoader::completionHandler = nullptr;
+    engine::Resources::ClearOverrides();
+    Orvo::GameConfig::ResetForTests();
+    LevelManager::ResetForTests();
+    GameData::ResetForTests();
+    ClientVersion::SetIsTestClient(false);
+  }
+
+  void UseChapter(int section, const std::vector<std::string>& levels) {
+    std::string text = "{\"1\":" + std::to_string(section) + ",\"2\":[";
+    for (size_t i = 0; i < levels.size(); ++i) text += (i ? "," : "") + levels[i];
+    text += "]}";
+    SectionCipher cipher(key_, iv_);
+    engine::Resources::Override("leveldata/onestroke_" + std::to_string(section), cipher.EncodeText(text));
+    Orvo::GameConfig::ResetForTests();
+    auto catalogue = JsonHelper::Parse<Orvo::ResponseGames>(engine::Resources::LoadText("json_game").value_or("null"));
+    Orvo::GameConfig::Instance()->Initialize(catalogue, nullptr, iv_, key_, false);
+  }
+
+  OneStrokeLevelLoader* Play(int section, int level) {
+    LevelManager::gameType = GameType::ONESTROKE;
+    LevelManager::currentSection = section;
+    LevelManager::currentLevel = level;
+    engine::SceneManager::LoadScene("OneStrokeLevelLoader");
+    app.StepFrames(2);
+    return OneStrokeLevelLoader::instance.get();
+  }
+  OneStrokeLevelLoader* loader() { return OneStrokeLevelLoader::instance.get(); }
+
+  engine::Vec2 At(int node) {
+    OneStrokeNodeController* v = loader()->view(node);
+    return app.driver().CentreOf(v->gameObject()).value_or(engine::Vec2{});
+  }
+  // Presses on the first node, slides over the others, lifts.
+  void Drag(const std::vector<int>& nodes) {
+    engine::Input::FeedPointerMove(At(nodes[0]));
+    engine::Input::FeedPointerDown(At(nodes[0]));
+    app.StepFrames(1);
+    for (size_t i = 1; i < nodes.size(); ++i) {
+      engine::Input::FeedPointerMove(At(nodes[i]));
+      app.StepFrames(1);
+    }
+    engine::Input::FeedPointerUp(At(nodes.back()));
+    app.StepFrames(1);
+  }
+  void Send(enUIEventID id) { OUIEventHelper::DispatchUIEvent(id); }
+
+  engine::testing::TestApp app;
+  int completions = 0;
+  std::vector<std::string> events;
+
+ private:
+  std::string key_, iv_;
+  std::vector<OUIEventManager::OnUIEventHandler> handlers_;
+};
+
+TEST_F(OneStrokePlayTest, DraggingAlongTheLineWinsOnceAndStopsMoves) {
+  ASSERT_TRUE(Play(2, 0));
+  ASSERT_TRUE(loader()->hasLevel());
+  EXPECT_EQ(loader()->nodeControllers.size(), 2u);
+  EXPECT_EQ(events.back(), "undo:0");
+  Drag({8, 0});
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(loader()->play.won());
+  EXPECT_TRUE(loader()->lineView("0-8")->state.noPath);
+  Drag({0, 8});
+  EXPECT_EQ(completions, 1) << "no move after the win";
+}
+
+TEST_F(OneStrokePlayTest, ParallelLinesUndoAndRefusedMoves) {
+  ASSERT_TRUE(Play(2, 1));
+  Drag({1, 0});
+  Drag({0, 1});
+  EXPECT_EQ(loader()->play.steps(), (std::vector<int32_t>{1, 0})) << "a used-up line is refused";
+  EXPECT_TRUE(loader()->lineView("0-1")->state.noPath);
+  EXPECT_EQ(events.back(), "undo:1");
+  Send(enUIEventID::UI_Game_Undo);
+  EXPECT_EQ(loader()->play.steps(), (std::vector<int32_t>{1}));
+  EXPECT_FALSE(loader()->lineView("0-1")->state.noPath);
+  Drag({1, 2});
+  EXPECT_EQ(loader()->lineView("1-2")->lines.size(), 1u) << "one of the two strokes is left";
+  Drag({2, 1, 0});
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(OneStrokePlayTest, WormholeJumpsAndUndoOfTheStartDisablesUndo) {
+  ASSERT_TRUE(Play(2, 2));
+  Drag({0, 1});
+  EXPECT_EQ(loader()->play.steps(), (std::vector<int32_t>{0, 3}));
+  EXPECT_TRUE(loader()->view(3)->pulsing());
+  Send(enUIEventID::UI_Game_Undo);
+  Send(enUIEventID::UI_Game_Undo);
+  EXPECT_TRUE(loader()->play.steps().empty());
+  EXPECT_EQ(events.back(), "undo:0");
+  Send(enUIEventID::UI_Game_Undo);  // nothing with an empty path
+  EXPECT_EQ(events.back(), "undo:0");
+}
+
+TEST_F(OneStrokePlayTest, HintRunFollowsTheSolutionToTheWin) {
+  ASSERT_TRUE(Play(2, 1));
+  Drag({2, 1});
+  Send(enUIEventID::UI_Game_Hint);
+  EXPECT_TRUE(loader()->play.steps().empty());
+  EXPECT_TRUE(loader()->view(0)->pulsing());
+  EXPECT_EQ(events[events.size() - 2], "hint:0");
+  Drag({2});
+  EXPECT_TRUE(loader()->play.steps().empty()) << "only the solution's start is taken";
+  Drag({0, 1, 2});
+  Send(enUIEventID::UI_Game_Undo);
+  EXPECT_EQ(loader()->play.steps().size(), 3u) << "no undo in a hint run";
+  Drag({2, 1});
+  EXPECT_EQ(completions, 1);
+  Send(enUIEventID::UI_Game_Reset);
+  EXPECT_EQ(events.back(), "hint:1");
+  EXPECT_FALSE(loader()->play.hintMode());
+}
+
+class OneStrokeIntroTest : public OneStrokePlayTest {
+ protected:
+  OneStrokeIntroTest() {
+    auto root = engine::ui::CreateUiRoot();
+    engine::GameObject::DontDestroyOnLoad(root.canvasObject);
+    if (root.eventSystemObject && !root.eventSystemObject->parent())
+      engine::GameObject::DontDestroyOnLoad(root.eventSystemObject);
+    engine::GameObject* cam = engine::GameObject::Create("UICamera");
+    cam->SetTag("uiCamera");
+    cam->AddComponent<engine::Camera>()->clearFlags = engine::CameraClearFlags::Depth;
+    engine::GameObject::DontDestroyOnLoad(cam);
+    Orvo::UIManager::Destroy();
+    Orvo::ContextManager::Destroy();
+    Orvo::UIManager::Create();
+    Orvo::ContextManager::Create();
+    for (const char* k : {OnestrokeUserGuideView::KEY_GUIDE_SHOWN_MORETHANONELINE, OnestrokeUserGuideView::KEY_GUIDE_SHOWN_WORMHOLE,
+                          OnestrokeUserGuideView::KEY_GUIDE_SHOWN_DIRECTION, OnestrokeUserGuideView::KEY_GUIDE_SHOWN_TRIGGERHOLE})
+      OPrefs::DeleteKey(k);
+  }
+  ~OneStrokeIntroTest() override {
+    Orvo::UIManager::Destroy();
+    Orvo::ContextManager::Destroy();
+  }
+  int OpenDialogs() const {
+    int n = 0;
+    for (auto& c : Orvo::ContextManager::Instance()->_contextStack) n += c->ViewType == Orvo::UIType::OnestrokeUserGuideView;
+    return n;
+  }
+  void Close() {
+    ASSERT_TRUE(app.driver().Tap("CanvasRoot/OnestrokeUserGuideView/panel/btnClose"));
+    app.StepSeconds(0.6);
+  }
+  static bool Seen(const char* key) { return OPrefs::GetValue<bool>(key); }
+};
+
+TEST_F(OneStrokeIntroTest, EachPageIsShownOnceAndOnlyForItsFeature) {
+  EXPECT_EQ(OnestrokeUserGuideView::getGuideIndex(false, false, false, false), -1);
+  ASSERT_TRUE(Play(2, 0));  // a single plain line: no dialog
+  app.StepSeconds(0.5);
+  EXPECT_EQ(OpenDialogs(), 0);
+  // Parallel lines and a wormhole, met for the first time: page 0, then page 3, then closed.
+  UseChapter(2, {R"({"1":{"0":{"1":0,"2":[1,1]},"1":{"1":1,"2":[0,0],"4":3},"3":{"1":3,"2":[4],"4":1},"4":{"1":4,"2":[3]}},"2":[0,3,4],"3":0})"});
+  ASSERT_TRUE(Play(2, 0));
+  app.StepSeconds(0.6);
+  EXPECT_EQ(OpenDialogs(), 1);
+  EXPECT_TRUE(Seen(OnestrokeUserGuideView::KEY_GUIDE_SHOWN_MORETHANONELINE));
+  EXPECT_FALSE(Seen(OnestrokeUserGuideView::KEY_GUIDE_SHOWN_WORMHOLE));
+  EXPECT_FALSE(Seen(OnestrokeUserGuideView::KEY_GUIDE_SHOWN_DIRECTION)) << "a page the level has no use for";
+  Close();
+  EXPECT_TRUE(Seen(OnestrokeUserGuideView::KEY_GUIDE_SHOWN_WORMHOLE));
+  EXPECT_EQ(OpenDialogs(), 1);
+  Close();
+  EXPECT_EQ(OpenDialogs(), 0);
+  // Seen features do not open it again, not on a reset nor a hint.
+  Send(enUIEventID::UI_Game_Reset);
+  Send(enUIEventID::UI_Game_Hint);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(OpenDialogs(), 0);
+  EXPECT_EQ(OnestrokeUserGuideView::getGuideIndex(false, false, true, true), 1);
+  EXPECT_FALSE(Seen(OnestrokeUserGuideView::KEY_GUIDE_SHOWN_TRIGGERHOLE));
+}
+
+class OneStrokeManagerTest : public OneStrokePlayTest {
+ protected:
+  void SetUp() override {
+    saved = OneStrokeLevelManager::authoringFolder();
+    OneStrokeLevelManager::authoringFolder() = (fs::path(app.dataDir()) / "authoring").string() + "/";
+  }
+  void TearDown() override { OneStrokeLevelManager::authoringFolder() = saved; }
+  std::string saved;
+};
+
+TEST_F(OneStrokeManagerTest, LevelsAreFoundByTheirIndexFirstInListOrder) {
+  UseChapter(2, {R"({"1":{},"2":[],"3":2})", R"({"1":{},"2":[7],"3":0})", R"({"1":{},"2":[8],"3":0})"});
+  auto c = OneStrokeLevelManager::LoadChapterData(2);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(OneStrokeLevelManager::LoadChapterData(2), c) << "parsed once";
+  ASSERT_TRUE(OneStrokeLevelManager::getLevel(2, 0));
+  EXPECT_EQ(OneStrokeLevelManager::getLevel(2, 0)->steps, std::vector<int32_t>{7});
+  EXPECT_EQ(OneStrokeLevelManager::getLevel(2, 1), nullptr);
+  EXPECT_EQ(OneStrokeLevelManager::getLevel(9, 0), nullptr);
+  ASSERT_TRUE(OneStrokeLevelManager::LoadChapterData(1)) << "the shipped chapter";
+  EXPECT_EQ(OneStrokeLevelManager::LoadChapterData(1)->levels.size(), 12u);
+  EXPECT_EQ(OneStrokeLevelManager{}.GetGameInfo(), GameInfo{});
+}
+
+TEST_F(OneStrokeManagerTest, AuthoringFilesRoundTripAndSaveFailuresAreReported) {
+  auto c = onestroke::ParseChapter(std::string("{\"1\":5,\"2\":[") + kTwice + "]}");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(OneStrokeLevelManager::LoadChapterDataFromGenerator(5), nullptr);
+  ASSERT_TRUE(OneStrokeLevelManager::saveChapterDataToGenerator(*c));
+  EXPECT_TRUE(fs::exists(OneStrokeLevelManager::authoringFolder() + "OneStrokeChapterData_5.json"));
+  auto back = OneStrokeLevelManager::LoadChapterDataFromGenerator(5);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, *c);
+  // A folder that cannot be made: the save says so and leaves nothing.
+  const fs::path blocker = fs::path(app.dataDir()) / "blocker";
+  { std::ofstream(blocker) << "x"; }
+  OneStrokeLevelManager::authoringFolder() = (blocker / "sub").string();
+  std::string error;
+  EXPECT_FALSE(OneStrokeLevelManager::saveChapterDataToGenerator(*c, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

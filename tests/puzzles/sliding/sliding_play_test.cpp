@@ -1,0 +1,201 @@
+// The sliding-block play screen in-process: board build, dragging within the free range,
+// the snap of a release, the exit and completion, the hint and reset, the level manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/flow/LevelManager.h"
+#include "data/save/GameData.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/Harness.h"
+#include "framework/ClientVersion.h"
+#include "framework/LogUtil.h"
+#include "framework/events/UIEvent.h"
+#include "puzzles/colour_sliding_sudoku/sliding/UmGameController.h"
+#include "puzzles/colour_sliding_sudoku/sliding/UmLevelManager.h"
+
+void RegisterSlidingBlockModule();
+
+namespace {
+
+class SlidingPlayTest : public ::testing::Test {
+ protected:
+  SlidingPlayTest() {
+    ClientVersion::SetIsTestClient(true);
+    LogUtil::ResetForTests();
+    GameData::ResetForTests();
+    OUIEventManager::Instance()->ResetForTests();
+    LevelManager::ResetForTests();
+    RegisterSlidingBlockModule();
+    UmLevelManager::ResetForTests();
+    UmGameController::completionHandler = [this] { ++completions; };
+  }
+  ~SlidingPlayTest() override {
+    UmGameController::completionHandler = nullptr;
+    UmLevelManager::ResetForTests();
+    LevelManager::ResetForTests();
+    GameData::ResetForTests();
+    ClientVersion::SetIsTestClient(false);
+  }
+
+  UmGameController* Play(const std::string& line) {
+    UmLevelManager::levelData[1] = {line};
+    LevelManager::gameType = GameType::ESCAPE;
+    LevelManager::UseModuleManager(GameType::ESCAPE, std::make_shared<UmLevelManager>());
+    LevelManager::currentSection = 1;
+    LevelManager::currentLevel = 0;
+    engine::SceneManager::LoadScene("UnblockMeGame");
+    app.StepFrames(4);
+    return UmGameController::Instance.get();
+  }
+  UmGameController* c() const { return UmGameController::Instance.get(); }
+  engine::Vec2 CellPoint(int row, int column) {
+    auto p = app.driver().ScreenPoint("UnblockMeGame/Canvas/Board/group/" + std::to_string(column + row * 6));
+    EXPECT_TRUE(p.has_value());
+    return p.value_or(engine::Vec2{});
+  }
+  // Drags from one cell to another over `frames` frames, then waits `hold` seconds before the
+  // release (the release's hold time decides how it snaps).
+  void DragCells(int r0, int c0, float r1, float c1, int frames = 6, double hold = 0.6) {
+    const engine::Vec2 from = CellPoint(r0, c0);
+    const engine::Vec2 a = CellPoint(0, 0), b = CellPoint(1, 1);
+    const engine::Vec2 to{from.x + (c1 - static_cast<float>(c0)) * (b.x - a.x),
+                          from.y + (r1 - static_cast<float>(r0)) * (b.y - a.y)};
+    engine::Input::FeedPointerMove(from);
+    engine::Input::FeedPointerDown(from);
+    app.StepFrames(1);
+    // A nudge past the drag threshold begins the drag; the rest of the way is measured from it.
+    const engine::Vec2 d = to - from;
+    const float len = d.Length();
+    const engine::Vec2 nudge = len > 0 ? d * (30.f / len) : engine::Vec2{30, 0};
+    engine::Input::FeedPointerMove(from + nudge);
+    app.StepFrames(1);
+    for (int f = 1; f <= frames; ++f) {
+      engine::Input::FeedPointerMove(engine::Vec2::Lerp(from, to, static_cast<float>(f) / static_cast<float>(frames)) + nudge);
+      app.StepFrames(1);
+    }
+    if (hold > 0) app.StepSeconds(hold);
+    engine::Input::FeedPointerUp(to + nudge);
+    app.StepFrames(1);
+  }
+  engine::Vec2 First(int id) const { return c()->level->blockById(id)->first(); }
+
+  engine::testing::TestApp app;
+  int completions = 0;
+};
+
+TEST(SlidingSnap, SlowDragRoundsFlickRoundsUpFromTwoTenths) {
+  struct Case {
+    float cells, held;
+    int steps;
+  };
+  const Case cases[] = {
+      {1.5f, 0.6f, 2}, {2.5f, 0.6f, 2}, {0.4f, 0.6f, 0}, {3.51f, 0.5f, 4},
+      {0.15f, 0.1f, 0}, {0.25f, 0.1f, 1}, {1.19f, 0.1f, 1}, {1.2f, 0.1f, 2}, {0.f, 0.1f, 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(UmGameController::snapSteps(k.cells, k.held), k.steps) << k.cells << " " << k.held;
+}
+
+TEST_F(SlidingPlayTest, BoardBuildsCellsAndPictures) {
+  ASSERT_TRUE(Play("6,0|2|0|2,1|1|3|3"));
+  EXPECT_TRUE(app.driver().FindTarget("UnblockMeGame/Canvas/Board/group/0"));
+  EXPECT_TRUE(app.driver().FindTarget("UnblockMeGame/Canvas/Board/group/35"));
+  EXPECT_TRUE(app.driver().FindTarget("UnblockMeGame/Canvas/Board/blocks/target"));
+  EXPECT_TRUE(app.driver().FindTarget("UnblockMeGame/Canvas/Board/blocks/block1"));
+  EXPECT_EQ(c()->resetBlock.size(), 2u);
+  EXPECT_GT(c()->cellLengthInWorld, 0);
+  // The target's picture stands on its first cell's anchor.
+  const engine::Vec3 p = c()->pictureOf(1)->transform().position();
+  const engine::Vec3 a = c()->anchorPos(2, 0);
+  EXPECT_NEAR(p.x, a.x, 0.01);
+  EXPECT_NEAR(p.y, a.y, 0.01);
+}
+
+TEST_F(SlidingPlayTest, DragSnapsToWholeCellsWithinTheFreeRange) {
+  ASSERT_TRUE(Play("6,0|2|0|2,1|1|3|3"));
+  DragCells(1, 3, 2.6f, 3);  // 1.6 cells down, held: 2 cells
+  EXPECT_EQ(First(2), (engine::Vec2{3, 3}));
+  const engine::Vec3 p = c()->pictureOf(2)->transform().position();
+  EXPECT_NEAR(p.y, c()->anchorPos(3, 3).y, 0.01);
+  DragCells(4, 3, 9, 3);  // far below the board: clamped to the free range (0 more)
+  EXPECT_EQ(First(2), (engine::Vec2{3, 3}));
+  DragCells(3, 3, 3, 5);  // across its axis: nothing
+  EXPECT_EQ(First(2), (engine::Vec2{3, 3}));
+  DragCells(3, 3, 3.1f, 3);  // a tenth of a cell, held: nothing
+  EXPECT_EQ(First(2), (engine::Vec2{3, 3}));
+}
+
+TEST_F(SlidingPlayTest, TargetLeavesWhenItsWayIsClearAndCompletes) {
+  ASSERT_TRUE(Play("6,0|2|0|2,1|1|3|3"));
+  DragCells(2, 0, 2, 2);  // blocked by block 2: moves one cell at most
+  EXPECT_EQ(First(1), (engine::Vec2{2, 1}));
+  EXPECT_EQ(completions, 0);
+  DragCells(1, 3, 3, 3);
+  ASSERT_TRUE(c()->level->isGoal());
+  DragCells(2, 1, 2, 1.5f, 3, 0);  // dragging right starts the exit
+  EXPECT_FALSE(c()->acceptDrag);
+  app.StepSeconds(1.0);
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(SlidingPlayTest, DraggingTheTargetLeftDoesNotLeave) {
+  ASSERT_TRUE(Play("6,0|2|2|2"));
+  DragCells(2, 2, 2, 1);
+  EXPECT_TRUE(c()->acceptDrag);
+  EXPECT_EQ(First(1), (engine::Vec2{2, 1}));
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(SlidingPlayTest, HintShowsTheNextMoveAndOnlyThatBlockMoves) {
+  ASSERT_TRUE(Play("6,0|2|0|2,1|1|3|3,1|0|1|2"));
+  OUIEvent ev;
+  c()->onTip(ev);
+  app.StepFrames(5);
+  ASSERT_TRUE(c()->inTipStatus);
+  ASSERT_TRUE(c()->currentTipBlock.has_value());
+  EXPECT_EQ(c()->currentTipBlock->ID, 2);
+  EXPECT_TRUE(app.driver().FindTarget("UnblockMeGame/Canvas/Board/blocks/tip_block"));
+  // Another block does not move while the hint shows.
+  DragCells(0, 1, 0, 1.f);
+  DragCells(1, 1, 3, 1);
+  EXPECT_EQ(First(3), (engine::Vec2{0, 1}));
+  // The hinted move advances the hint to the goal.
+  DragCells(1, 3, 3, 3);
+  EXPECT_TRUE(c()->level->isGoal());
+  EXPECT_FALSE(c()->inTipStatus);
+  // A second hint on the same board is refused; a reset allows it again.
+  c()->onTip(ev);
+  app.StepFrames(3);
+  EXPECT_FALSE(c()->inTipStatus);
+  c()->onReset(ev);
+  app.StepFrames(3);
+  EXPECT_FALSE(c()->isHint);
+  EXPECT_EQ(First(2), (engine::Vec2{1, 3}));
+  EXPECT_FALSE(app.driver().FindTarget("UnblockMeGame/Canvas/Board/blocks/tip_block"));
+}
+
+TEST_F(SlidingPlayTest, UnsolvableBoardLogsNoSolution) {
+  ASSERT_TRUE(Play("6,0|2|0|2,0|2|4|2"));
+  OUIEvent ev;
+  c()->onTip(ev);
+  app.StepFrames(60);
+  EXPECT_TRUE(app.LogContains("无解"));
+  EXPECT_FALSE(c()->inTipStatus);
+}
+
+TEST(UmLevelManagerTest, LinesIndicesAndBadLines) {
+  UmLevelManager::levelData[3] = {"6,0|2|0|2", "6,0|2|0|2,1|1|3|3", "6,0|9|0|2"};
+  auto a = UmLevelManager::getLevel(3, 1);
+  auto b = UmLevelManager::getLevel(3, 1);
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(*a == *b);
+  a->move(a->blocks[1], {2, 0});
+  EXPECT_FALSE(*a == *UmLevelManager::getLevel(3, 1));
+  EXPECT_FALSE(UmLevelManager::getLevel(3, 40));  // the last line, which does not read
+  EXPECT_FALSE(UmLevelManager::getLevel(3, -1));
+  UmLevelManager::ResetForTests();
+}
+
+}  // namespace

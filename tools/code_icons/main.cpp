@@ -1,0 +1,22 @@
+// code_icons: draws the icons the app makes by code into an asset root, once at build time.
+//
+// Usage: code_icons ASSET_ROOT
+// Writes ASSET_ROOT/icons/<name>.png for every home and shell icon (e.g. icons/home/gift.png)
+// and ASSET_ROOT/icons/VERSION (the drawings' version). Prints nothing on success and exits
+// 0; exits 1 when a file cannot be written (the reason on stderr), 2 on wrong usage.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/ShellSprites.h"
+#include "shell/home/HomeSprites.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::string(argv[1]).empty() || std::string(argv[1]) == "--help") {
+    std::fprintf(argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr, "usage: code_icons ASSET_ROOT\n");
+    return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
+  }
+  std::vector<CodeIcon> icons = HomeIcons();
+  for (CodeIcon& icon : ShellIcons()) icons.push_back(std::move(icon));
+  return WriteCodeIcons(argv[1], icons) ? 0 : 1;
+}

@@ -1,0 +1,157 @@
+// flow_solve: solves flow puzzles given as character grids.
+//
+//   flow_solve [--steps N] [FILE]
+//
+// A puzzle is N lines of N characters: '.' for an empty cell and one letter or digit per
+// colour at its two endpoints; puzzles are separated by a blank line. Each is built into the
+// module's level graph and solved by its solver. For each puzzle the output is the grid with
+// every cell lettered by the colour of its line, then a blank line; or "none" and a blank
+// line; or "error: <reason>" and a blank line for a puzzle that does not read (rows of
+// another length, a colour that is not named exactly twice, another character). With
+// --steps the search gives up after N forward steps and prints "none". Exit code: 0 when
+// every puzzle was solved, 1 otherwise, 2 for bad arguments or a FILE that cannot be read.
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "puzzles/flow_onestroke/flow/rules/FlowGraph.h"
+
+namespace {
+
+void Usage(std::ostream& out) {
+  out << "usage: flow_solve [--steps N] [FILE]\n"
+         "Reads flow puzzles from FILE or standard input: N lines of N characters, '.' for an empty\n"
+         "cell and one letter or digit per colour at its two endpoints, puzzles separated by a blank\n"
+         "line. Prints each solved grid with every cell lettered by the colour of its line, then a\n"
+         "blank line; or none and a blank line; or error: <reason> and a blank line.\n"
+         "  --steps N   give up a puzzle after N forward steps of the search (prints none)\n"
+         "Exit code: 0 when every puzzle was solved, 1 otherwise, 2 for bad arguments or a FILE that\n"
+         "cannot be read.\n";
+}
+
+bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
+
+std::string Trim(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// Solves one puzzle; false when it is not solved.
+bool SolvePuzzle(const std::vector<std::string>& rows, uint64_t steps, std::ostream& out) {
+  const size_t n = rows.size();
+  std::map<char, std::vector<int>> ends;
+  std::string order;
+  for (size_t r = 0; r < n; ++r) {
+    if (rows[r].size() != n) {
+      out << "error: row " << r + 1 << " has " << rows[r].size() << " characters, not " << n << "\n\n";
+      return false;
+    }
+    for (size_t c = 0; c < n; ++c) {
+      const char ch = rows[r][c];
+      if (ch == '.') continue;
+      if (!std::isalnum(static_cast<unsigned char>(ch))) {
+        out << "error: '" << ch << "' at row " << r + 1 << " is neither '.' nor a letter or digit\n\n";
+        return false;
+      }
+      if (!ends.count(ch)) order += ch;
+      ends[ch].push_back(static_cast<int>(r * n + c));
+    }
+  }
+  for (const auto& [ch, cells] : ends)
+    if (cells.size() != 2) {
+      out << "error: colour '" << ch << "' has " << cells.size() << " endpoints, not 2\n\n";
+      return false;
+    }
+  if (ends.empty()) {
+    out << "error: the puzzle has no colour\n\n";
+    return false;
+  }
+  flow::Graph g = flow::Graph::buildRect(static_cast<int>(n));
+  std::vector<std::string> pairs;
+  for (char ch : order) {
+    pairs.push_back(std::to_string(ends[ch][0]));
+    pairs.push_back(std::to_string(ends[ch][1]));
+  }
+  auto answer = g.getAnswer(pairs, steps);
+  if (!answer) {
+    out << "none\n\n";
+    return false;
+  }
+  std::string grid(n * n, '.');
+  for (const auto& path : *answer) {
+    const char ch = rows[static_cast<size_t>(path.path.front()->index) / n][static_cast<size_t>(path.path.front()->index) % n];
+    for (const auto* v : path.path) grid[static_cast<size_t>(v->index)] = ch;
+  }
+  for (size_t r = 0; r < n; ++r) out << grid.substr(r * n, n) << '\n';
+  out << '\n';
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint64_t steps = 0;
+  std::string file;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      Usage(std::cout);
+      return 0;
+    }
+    if (a == "--steps") {
+      if (i + 1 >= argc) return Usage(std::cerr), 2;
+      try {
+        steps = std::stoull(argv[++i]);
+      } catch (...) {
+        Usage(std::cerr);
+        return 2;
+      }
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      Usage(std::cerr);
+      return 2;
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      Usage(std::cerr);
+      return 2;
+    }
+  }
+  std::ifstream fin;
+  if (!file.empty() && file != "-") {
+    if (std::filesystem::is_directory(file)) {
+      std::cerr << "flow_solve: " << file << " is a directory\n";
+      return 2;
+    }
+    fin.open(file);
+    if (!fin) {
+      std::cerr << "flow_solve: cannot read " << file << "\n";
+      return 2;
+    }
+  }
+  std::istream& in = fin.is_open() ? static_cast<std::istream&>(fin) : std::cin;
+  bool all = true;
+  int puzzles = 0;
+  std::vector<std::string> rows;
+  std::string line;
+  auto flush = [&] {
+    if (rows.empty()) return;
+    ++puzzles;
+    all = SolvePuzzle(rows, steps, std::cout) && all;
+    rows.clear();
+  };
+  while (std::getline(in, line)) {
+    if (Blank(line)) {
+      flush();
+      continue;
+    }
+    rows.push_back(Trim(line));
+  }
+  flush();
+  return all && puzzles > 0 ? 0 : 1;
+}

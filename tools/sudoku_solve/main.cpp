@@ -1,0 +1,67 @@
+// sudoku_solve: solves sudoku puzzles with the exact search the generator uses.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "puzzles/colour_sliding_sudoku/sudoku/rules/SudokuGenCore.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: sudoku_solve [FILE]\n"
+    "Reads puzzles, one a line, from FILE (or standard input): 81 characters, '1'-'9' a given\n"
+    "digit, '.' or '0' an empty cell. Empty lines are skipped. For each puzzle prints one line:\n"
+    "  the solution as 81 digits   when it has exactly one solution\n"
+    "  multiple                    when it has two or more\n"
+    "  none                        when it has none (also when its givens conflict)\n"
+    "  error: REASON               when the line is malformed\n"
+    "Exit status: 0 when every puzzle had exactly one solution, 1 otherwise, 2 for bad\n"
+    "arguments or an unreadable file.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string file;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (!file.empty() || (a.size() > 1 && a[0] == '-')) {
+      std::cerr << "sudoku_solve: bad argument: " << a << "\n" << kHelp;
+      return 2;
+    }
+    file = a;
+  }
+  std::ifstream in;
+  if (!file.empty()) {
+    in.open(file);
+    if (!in) {
+      std::cerr << "sudoku_solve: cannot read " << file << "\n";
+      return 2;
+    }
+  }
+  std::istream& src = file.empty() ? std::cin : in;
+  bool allUnique = true;
+  std::string line;
+  while (std::getline(src, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    std::string why;
+    const auto grid = sudoku::ParsePuzzleText(line, &why);
+    if (!grid) {
+      std::cout << "error: " << why << "\n";
+      allUnique = false;
+      continue;
+    }
+    sudoku::Grid solution{};
+    const int n = sudoku::CountSolutions(*grid, 2, &solution);
+    if (n == 1)
+      std::cout << sudoku::DigitsText(solution) << "\n";
+    else
+      std::cout << (n == 0 ? "none" : "multiple") << "\n";
+    allUnique = allUnique && n == 1;
+  }
+  return allUnique ? 0 : 1;
+}
