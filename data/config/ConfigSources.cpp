@@ -46,31 +46,46 @@ class ConfigServerSettings : public ISaveServerSettings {
   }
 };
 
+SaveGameInfo ToSaveGame(const Orvo::ResponseGameInfo& g) {
+  SaveGameInfo info;
+  info.type = g.GameType;
+  for (const auto& s : g.Sections) {
+    if (!s) continue;
+    SaveSectionInfo section;
+    section.Id = s->Id;
+    section.Name = s->Name();
+    section.Count = s->Count;
+    section.difficulty = s->difficulty;
+    section.needUnlock = s->NeedUnlock();
+    info.sections.push_back(std::move(section));
+  }
+  return info;
+}
+
+bool CatalogueReady() { return Orvo::GameConfig::HasInstance() && Orvo::GameConfig::IsInitialized(); }
+
 class ConfigCatalogue : public ISaveCatalogue {
  public:
   const std::vector<SaveGameInfo>& Games() const override {
     games_.clear();
     try {
-      if (!Orvo::GameConfig::HasInstance() || !Orvo::GameConfig::IsInitialized()) return games_;
-      for (const auto& g : Orvo::GameConfig::GetGames()) {
-        SaveGameInfo info;
-        info.type = g->GameType;
-        for (const auto& s : g->Sections) {
-          if (!s) continue;
-          SaveSectionInfo section;
-          section.Id = s->Id;
-          section.Name = s->Name();
-          section.Count = s->Count;
-          section.difficulty = s->difficulty;
-          section.needUnlock = s->NeedUnlock();
-          info.sections.push_back(std::move(section));
-        }
-        games_.push_back(std::move(info));
-      }
+      if (!CatalogueReady()) return games_;
+      for (const auto& g : Orvo::GameConfig::GetGames()) games_.push_back(ToSaveGame(*g));
     } catch (const std::exception&) {
       games_.clear();
     }
     return games_;
+  }
+  // GameConfig answers an unlisted game from the module's own record.
+  std::optional<SaveGameInfo> ModuleGame(GameType gameType) const override {
+    try {
+      if (!CatalogueReady() || Orvo::GameConfig::HasGame(gameType)) return std::nullopt;
+      const Orvo::ResponseGameInfo* g = Orvo::GameConfig::GetGameInfo(gameType);
+      if (g == nullptr) return std::nullopt;
+      return ToSaveGame(*g);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
   }
   std::optional<SaveWorldInfo> FillWorld(int uId) const override {
     const GameConfigWorld* world = vantor::VantorConfig::ConfigAll ? vantor::VantorConfig::GetWorldConfig(uId) : nullptr;

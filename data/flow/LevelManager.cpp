@@ -271,6 +271,15 @@ void LevelManager::playNewbieLevel(GameType type) {
   GameData::SetNewGameShown(type);
 }
 
+void LevelManager::PushFrameWhenAlone() {
+  if (!GameContextMaker || !Orvo::ContextManager::HasInstance()) return;
+  auto* contexts = Orvo::ContextManager::Instance();
+  if (contexts->GetUIType(Orvo::UIType::GameView)) return;
+  std::string sectionName;
+  if (const SaveSectionInfo* s = getCurrentSection()) sectionName = s->Name;
+  contexts->Push(GameContextMaker(sectionName, currentLevel + 1));
+}
+
 void LevelManager::ResetForTests() {
   gameType = GameType::FILL;
   gameName.clear();

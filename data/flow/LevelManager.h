@@ -92,6 +92,9 @@ class LevelManager {
   static void levelComplete();
   static void playNextLevel(std::function<void()> callback = nullptr);
   static void playNewbieLevel(GameType gameType);
+  // For a module scene opened directly (no playGame): pushes the in-game frame for the current
+  // section and level when no frame is on the view stack; nothing without a frame maker.
+  static void PushFrameWhenAlone();
 
   // Whether a manager of that type is cached.
   static bool HasCachedManager(GameType type) { return managerCache().count(type) > 0; }

@@ -38,22 +38,22 @@ const std::vector<SaveGameInfo>& CurrentGames() {
   return gCatalogue ? gCatalogue->Games() : none;
 }
 
-// The game's entry in a list read once; null when absent.
-const SaveGameInfo* FindGame(const std::vector<SaveGameInfo>& games, GameType gameType) {
-  for (const auto& g : games)
-    if (GameTypeFromName(g.type) == gameType) return &g;
-  return nullptr;
+// The game's entry: the catalogue's, else a module's own record; empty when neither has it.
+std::optional<SaveGameInfo> FindGame(GameType gameType) {
+  for (const auto& g : CurrentGames())
+    if (GameTypeFromName(g.type) == gameType) return g;
+  return gCatalogue ? gCatalogue->ModuleGame(gameType) : std::nullopt;
 }
 
-const SaveSectionInfo* FindSection(const SaveGameInfo* game, int sectionId) {
-  if (game == nullptr) return nullptr;
+const SaveSectionInfo* FindSection(const std::optional<SaveGameInfo>& game, int sectionId) {
+  if (!game) return nullptr;
   for (const auto& s : game->sections)
     if (s.Id == sectionId) return &s;
   return nullptr;
 }
 
-int FindIndex(const SaveGameInfo* game, int sectionId) {
-  if (game == nullptr) return -1;
+int FindIndex(const std::optional<SaveGameInfo>& game, int sectionId) {
+  if (!game) return -1;
   for (size_t i = 0; i < game->sections.size(); ++i)
     if (game->sections[i].Id == sectionId) return static_cast<int>(i);
   return -1;
@@ -62,60 +62,58 @@ int FindIndex(const SaveGameInfo* game, int sectionId) {
 
 std::vector<SaveGameInfo> SaveConfig::Games() { return CurrentGames(); }
 
-std::optional<SaveGameInfo> SaveConfig::GetGameInfo(GameType gameType) {
-  const SaveGameInfo* g = FindGame(CurrentGames(), gameType);
-  if (g == nullptr) return std::nullopt;
-  return *g;
-}
+std::optional<SaveGameInfo> SaveConfig::GetGameInfo(GameType gameType) { return FindGame(gameType); }
 
 std::vector<SaveSectionInfo> SaveConfig::GetSections(GameType gameType) {
-  const SaveGameInfo* g = FindGame(CurrentGames(), gameType);
+  const auto g = FindGame(gameType);
   return g ? g->sections : std::vector<SaveSectionInfo>{};
 }
 
 std::optional<SaveSectionInfo> SaveConfig::GetSection(GameType gameType, int sectionId) {
-  const SaveSectionInfo* s = FindSection(FindGame(CurrentGames(), gameType), sectionId);
+  const auto g = FindGame(gameType);
+  const SaveSectionInfo* s = FindSection(g, sectionId);
   if (s == nullptr) return std::nullopt;
   return *s;
 }
 
 bool SaveConfig::HasSection(GameType gameType, int sectionId) {
-  return FindSection(FindGame(CurrentGames(), gameType), sectionId) != nullptr;
+  return FindSection(FindGame(gameType), sectionId) != nullptr;
 }
 
 int SaveConfig::GetLevelsCount(GameType gameType, int sectionId) {
-  const SaveSectionInfo* s = FindSection(FindGame(CurrentGames(), gameType), sectionId);
+  const auto g = FindGame(gameType);
+  const SaveSectionInfo* s = FindSection(g, sectionId);
   return s ? s->Count : 0;
 }
 
 bool SaveConfig::IsValidSectionId(GameType gameType, int sectionId) {
-  const SaveGameInfo* g = FindGame(CurrentGames(), gameType);
-  if (g == nullptr) return false;
+  const auto g = FindGame(gameType);
+  if (!g) return false;
   if (FindSection(g, sectionId) != nullptr) return true;
   LogUtil::LogError("failed to verify section information:" + ToString(gameType) + "-" + std::to_string(sectionId));
   return false;
 }
 
 int SaveConfig::IndexOfSection(GameType gameType, int sectionId) {
-  return FindIndex(FindGame(CurrentGames(), gameType), sectionId);
+  return FindIndex(FindGame(gameType), sectionId);
 }
 
 bool SaveConfig::IsLastSection(GameType gameType, int sectionId) {
-  const SaveGameInfo* g = FindGame(CurrentGames(), gameType);
+  const auto g = FindGame(gameType);
   return g && !g->sections.empty() && g->sections.back().Id == sectionId;
 }
 
 int SaveConfig::GetNextSectionId(GameType gameType, int sectionId) {
-  const SaveGameInfo* g = FindGame(CurrentGames(), gameType);
-  if (g == nullptr || g->sections.empty()) return -1;
+  const auto g = FindGame(gameType);
+  if (!g || g->sections.empty()) return -1;
   const int i = FindIndex(g, sectionId);
   if (i < 0) return g->sections.front().Id;
   return i + 1 < static_cast<int>(g->sections.size()) ? g->sections[static_cast<size_t>(i) + 1].Id : -1;
 }
 
 std::optional<SaveSectionInfo> SaveConfig::GetFirstSection(GameType gameType) {
-  const SaveGameInfo* g = FindGame(CurrentGames(), gameType);
-  if (g == nullptr || g->sections.empty()) return std::nullopt;
+  const auto g = FindGame(gameType);
+  if (!g || g->sections.empty()) return std::nullopt;
   return g->sections.front();
 }
 

@@ -11,6 +11,9 @@
 //   give null, 0 or false; IsValidSectionId logs "failed to verify section information:{0}-{1}"
 //   for a known game without that section; GetNextSectionId gives -1 after the last
 //   section and the first section's id for an id the game lacks.
+// - A game Games() does not list is answered from ISaveCatalogue::ModuleGame, so a dormant
+//   module's progress counts, clamps and reloads like a catalogue game's; Games() itself
+//   lists the catalogue's games only.
 // Main thread only.
 #pragma once
 
@@ -82,6 +85,9 @@ class ISaveCatalogue {
   virtual ~ISaveCatalogue() = default;
   virtual const std::vector<SaveGameInfo>& Games() const = 0;
   virtual std::optional<SaveWorldInfo> FillWorld(int uId) const = 0;
+  // A dormant module's own record for a game Games() does not list (none by default). It
+  // answers the per-game questions below, never Games().
+  virtual std::optional<SaveGameInfo> ModuleGame(GameType) const { return std::nullopt; }
 };
 
 class SaveConfig {

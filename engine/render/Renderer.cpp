@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <span>
 #include <unordered_map>
 
@@ -19,6 +20,8 @@ namespace {
 
 // Textures of images not drawn for this many frames are released.
 constexpr uint64_t kTextureIdleFrames = 120;
+// Scaled copies kept for reuse, at most this many bytes of pixels in all.
+constexpr size_t kScaledCopyBytes = size_t{64} << 20;
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
@@ -138,6 +141,12 @@ class SdlBackend : public RenderBackend {
   std::shared_ptr<Image> ReadPixels() override { return ReadBack(); }
 
   size_t cachedTextureCount() const override { return textures_.size(); }
+  size_t scaledCopyBytes() const override { return scaledBytes_; }
+  size_t scaledCopyCount() const override { return scaledLru_.size(); }
+  void SetScaledCopyLimit(size_t bytes) override {
+    scaledLimit_ = bytes;
+    TrimScaled(0);
+  }
 
  protected:
   std::shared_ptr<Image> ReadBack() {
@@ -156,12 +165,16 @@ class SdlBackend : public RenderBackend {
   void DropTextures() {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.tex);
     textures_.clear();
+    scaledLru_.clear();
+    scaledIndex_.clear();
+    scaledBytes_ = 0;
   }
 
   SDL_Renderer* renderer_ = nullptr;
 
  private:
   struct CachedTexture {
+    uint64_t id = 0;  // of the image
     SDL_Texture* tex = nullptr;
     std::weak_ptr<Image> image;
     uint64_t version = 0;
@@ -180,6 +193,7 @@ class SdlBackend : public RenderBackend {
       CachedTexture& t = it->second;
       t.lastUsed = frame_;
       if (t.version == img->version()) return &t;
+      DropScaled(img->id());
       if (t.width == img->width() && t.height == img->height()) {
         SDL_UpdateTexture(t.tex, nullptr, img->pixels(), img->width() * 4);
         t.version = img->version();
@@ -204,6 +218,7 @@ class SdlBackend : public RenderBackend {
     SDL_UpdateTexture(tex, nullptr, img->pixels(), img->width() * 4);
     CachedTexture& t = textures_[img->id()];
     t = CachedTexture{};
+    t.id = img->id();
     t.tex = tex;
     t.image = img;
     t.version = img->version();
@@ -393,12 +408,24 @@ class SdlBackend : public RenderBackend {
     if (clip && !SDL_IntersectRect(&bounds, &*clip, &bounds)) return;
     auto* base = static_cast<uint8_t*>(target->pixels);
     const int pitch = target->pitch;
+    const SDL_Rect whole{0, 0, target->w, target->h};
     bool queued = true;  // the renderer may hold commands not yet drawn
     for (const BlitRect& r : rects_) {
+      // Texels read for the rectangle: the image's own, or its copy scaled to the rectangle.
+      const uint8_t* pixels = image ? image->pixels.data() : nullptr;
+      int stride = image ? image->width : 0;
+      SDL_Point from{r.src.x, r.src.y};
       if (image && (r.src.w != r.dst.w || r.src.h != r.dst.h)) {
-        DrawRectangles(image, &r, 1);
-        queued = true;
-        continue;
+        const std::vector<uint8_t>* scaled =
+            ScaledSameAsRenderer(r.dst, bounds, whole) ? ScaledCopy(*image, r.src, r.dst.w, r.dst.h) : nullptr;
+        if (!scaled) {
+          DrawRectangles(image, &r, 1);
+          queued = true;
+          continue;
+        }
+        pixels = scaled->data();
+        stride = r.dst.w;
+        from = {0, 0};
       }
       if (queued) {
         SDL_RenderFlush(renderer_);
@@ -425,17 +452,76 @@ class SdlBackend : public RenderBackend {
         continue;
       }
       const bool modulate = (mr & mg & mb) != 255;
-      const uint8_t* pixels = image->pixels.data();
       for (int y = d.y; y < d.y + d.h; ++y) {
-        const int sy = r.src.y + (y - r.dst.y);
-        const uint8_t* srow = pixels + (static_cast<size_t>(sy) * static_cast<size_t>(image->width) +
-                                        static_cast<size_t>(r.src.x + (d.x - r.dst.x))) * 4;
+        const int sy = from.y + (y - r.dst.y);
+        const uint8_t* srow = pixels + (static_cast<size_t>(sy) * static_cast<size_t>(stride) +
+                                        static_cast<size_t>(from.x + (d.x - r.dst.x))) * 4;
         auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch) + d.x;
         if (modulate || ma != 255)
           ComposeRow<true>(row, srow, d.w, mr, mg, mb, ma);
         else
           ComposeRow<false>(row, srow, d.w, mr, mg, mb, ma);
       }
+    }
+  }
+
+  // Whether cutting a whole scaled copy to `bounds` gives the renderer's pixels. The software
+  // renderer scales a copy that reaches past the output whole and then cuts it; one inside the
+  // output but crossing the clip it scales from a cut source region, which samples otherwise.
+  static bool ScaledSameAsRenderer(const SDL_Rect& dst, const SDL_Rect& bounds, const SDL_Rect& whole) {
+    auto within = [](const SDL_Rect& r, const SDL_Rect& in) {
+      return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
+    };
+    return within(dst, bounds) || !within(dst, whole);
+  }
+
+  // The texels of `src` in `image` scaled to w x h (RGBA) as the software renderer scales them
+  // for a copy (SDL's linear stretch, before tint and blending), kept by image, region and
+  // size until the image is uploaded again, released, or pushed out by newer copies; null
+  // when it cannot be made or would not fit the cache.
+  const std::vector<uint8_t>* ScaledCopy(const CachedTexture& image, const SDL_Rect& src, int w, int h) {
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    if (w <= 0 || h <= 0 || bytes > scaledLimit_ / 4) return nullptr;
+    const ScaledKey key{image.id, src.x, src.y, src.w, src.h, w, h};
+    if (auto it = scaledIndex_.find(key); it != scaledIndex_.end()) {
+      scaledLru_.splice(scaledLru_.begin(), scaledLru_, it->second);
+      return &it->second->pixels;
+    }
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    std::vector<uint8_t> pixels(bytes);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect region = src;
+    const bool made = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    if (!made) return nullptr;
+    TrimScaled(bytes);
+    scaledLru_.push_front(Scaled{key, std::move(pixels)});
+    scaledIndex_.emplace(key, scaledLru_.begin());
+    scaledBytes_ += bytes;
+    return &scaledLru_.front().pixels;
+  }
+
+  // Drops the least recently used scaled copies until `room` more bytes fit the limit.
+  void TrimScaled(size_t room) {
+    while (!scaledLru_.empty() && scaledBytes_ + room > scaledLimit_) {
+      scaledBytes_ -= scaledLru_.back().pixels.size();
+      scaledIndex_.erase(scaledLru_.back().key);
+      scaledLru_.pop_back();
+    }
+  }
+
+  // Drops the scaled copies of one image.
+  void DropScaled(uint64_t imageId) {
+    for (auto it = scaledLru_.begin(); it != scaledLru_.end();) {
+      if (it->key.image != imageId) {
+        ++it;
+        continue;
+      }
+      scaledBytes_ -= it->pixels.size();
+      scaledIndex_.erase(it->key);
+      it = scaledLru_.erase(it);
     }
   }
 
@@ -476,6 +562,7 @@ class SdlBackend : public RenderBackend {
   void EvictIdle() {
     for (auto it = textures_.begin(); it != textures_.end();) {
       if (it->second.image.expired() || frame_ - it->second.lastUsed > kTextureIdleFrames) {
+        DropScaled(it->first);
         SDL_DestroyTexture(it->second.tex);
         it = textures_.erase(it);
       } else {
@@ -485,6 +572,28 @@ class SdlBackend : public RenderBackend {
   }
 
   std::unordered_map<uint64_t, CachedTexture> textures_;
+
+  struct ScaledKey {
+    uint64_t image;
+    int x, y, w, h;  // source region
+    int width, height;  // scaled size
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const {
+      uint64_t h = k.image * 0x9E3779B97F4A7C15ull;
+      for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  struct Scaled {
+    ScaledKey key;
+    std::vector<uint8_t> pixels;  // RGBA, width x height
+  };
+  std::list<Scaled> scaledLru_;  // most recently used first
+  std::unordered_map<ScaledKey, std::list<Scaled>::iterator, ScaledKeyHash> scaledIndex_;
+  size_t scaledBytes_ = 0;
+  size_t scaledLimit_ = kScaledCopyBytes;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   std::vector<BlitRect> rects_;

@@ -32,6 +32,12 @@ class RenderBackend {
   // Textures currently held for images (uploads are cached by image id and version and
   // released when an image was not drawn for 120 frames or no longer exists).
   virtual size_t cachedTextureCount() const { return 0; }
+  // Scaled copies of image regions kept for reuse by a backend that composes copies itself
+  // (dropped when their image is uploaded again or released, least recently used first when
+  // over the limit; 64 MiB unless set). A limit of 0 keeps none.
+  virtual size_t scaledCopyBytes() const { return 0; }
+  virtual size_t scaledCopyCount() const { return 0; }
+  virtual void SetScaledCopyLimit(size_t /*bytes*/) {}
 };
 
 // Offscreen software backend: needs no video driver or display.

@@ -5,8 +5,9 @@
 // equal when their identities are equal; a delegate made from a plain callable without a
 // key has no identity and equals nothing but itself.
 // MulticastDelegate keeps delegates in call order; Remove takes out the last occurrence;
-// Invoke calls a snapshot, so handlers added or removed during a call take effect on the
-// next call.
+// Invoke walks a snapshot: a handler added during a call runs from the next call on, and a
+// handler removed during a call (its owner destroyed by an earlier handler, say) is not called
+// any more in that call.
 #pragma once
 
 #include <cstring>
@@ -96,7 +97,8 @@ class MulticastDelegate<void(A...)> {
   size_t size() const { return list_.size(); }
   void Invoke(A... a) const {
     auto snapshot = list_;
-    for (auto& d : snapshot) d(a...);
+    for (auto& d : snapshot)
+      if (Contains(d)) d(a...);
   }
   void operator()(A... a) const { Invoke(a...); }
   MulticastDelegate& operator+=(const D& d) {

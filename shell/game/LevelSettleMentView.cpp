@@ -218,13 +218,18 @@ void LevelSettleMentView::initPassComplete() {
   const int levelId = mSettlement ? mSettlement->LevelId : LevelManager::currentLevel;
   const bool isNew = mSettlement && mSettlement->CompletedNewLevel;
 
+  // The level count of the played game's section: the fill world for the fill game, the
+  // game's own section for any other (a fill world of the same id says nothing of it).
+  const GameType gameType = mSettlement ? mSettlement->GameType : LevelManager::gameType;
   int count = 0;
   int uid = -1;
-  if (const GameConfigWorld* world = vantor::VantorConfig::GetWorldConfig(sectionId)) {
-    count = vantor::VantorConfig::GetConfigCount(*world);
-    uid = world->uid();
+  if (gameType == GameType::FILL) {
+    if (const GameConfigWorld* world = vantor::VantorConfig::GetWorldConfig(sectionId)) {
+      count = vantor::VantorConfig::GetConfigCount(*world);
+      uid = world->uid();
+    }
   }
-  if (count <= 0 && mSettlement) count = Orvo::GameConfig::GetLevelsCount(mSettlement->GameType, sectionId);
+  if (count <= 0) count = Orvo::GameConfig::GetLevelsCount(gameType, sectionId);
   // A world that cannot be found counts the completed level as its last, so the progress
   // stays within 100 % and the player is routed to the section list.
   if (count < levelId + 1) count = levelId + 1;

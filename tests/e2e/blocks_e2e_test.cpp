@@ -191,6 +191,25 @@ TEST_F(BlocksE2E, TheGuideLevelShowsTheHandAndIsSolvedPieceByPiece) {
   KeepScreen(shot, "blocks-guide.png");
 }
 
+// The result counts the blocks section's 50 levels (not the fill world of the same id), and
+// the completed level and its star are saved and come back on the next start.
+TEST_F(BlocksE2E, ProgressAndStarsOfABlocksLevelSurviveARestart) {
+  std::string first = "wait 4.3\n" + SolveScript(1, 0) + "wait 3\n";
+  first += "expect-active " + kResult + "btnNext\n";
+  first += "expect-text " + kResult + "badge/textProgress 2%\n";
+  first += "expect-text " + kResult + "counters/stars/txtStar 0\n";
+  const AppRun r1 = Play(first, "--scene BlocksLevelLoader --section 1 --level 0");
+  ASSERT_EQ(r1.exitCode, 0) << r1.output;
+
+  std::string second = "wait 3\n" + SolveScript(1, 1) + "wait 3\n";
+  second += "expect-active " + kResult + "btnNext\n";
+  second += "expect-text " + kResult + "badge/textProgress 4%\n";
+  second += "expect-text " + kResult + "counters/stars/txtStar 1\n";  // the first run's star, before this one
+  const AppRun r2 = Play(second, "--scene BlocksLevelLoader --section 1 --level 1");
+  EXPECT_EQ(r2.exitCode, 0) << r2.output;
+  EXPECT_EQ(r2.output.find("reload gameLevelData failured"), std::string::npos) << r2.output;
+}
+
 TEST_F(BlocksE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
   const AppRun r = Play("wait 2\nexpect-active BlocksLevelLoader/BlocksCanvas/PlayArea\n",
                         "--scene BlocksLevelLoader --section 7 --level 0");

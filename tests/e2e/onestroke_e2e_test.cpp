@@ -150,3 +150,52 @@ TEST_F(OneStrokeE2E, Triggers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OneStrokeE2E, EditorMakesAndSavesALevelThatReplays) {
+  const fs::path shot = dir / "editor.png";
+  const auto r = e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() +
+                             " --scene OneStrokeLevelGenerator --section 1 --level 0 --script " +
+                             std::string(KIVORA_E2E_SCRIPTS) + "/onestroke_editor_make_level.txt --screenshot " +
+                             shot.string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dir / "data" / "OneStroke" / "OneStrokeChapterData_1.json");
+  ASSERT_TRUE(in) << "saved under the data directory";
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto j = nlohmann::json::parse(text.str());
+  ASSERT_EQ(j["2"].size(), 1u);
+  EXPECT_EQ(j["2"][0]["2"].get<std::vector<int>>(), (std::vector<int>{30, 31, 40, 31, 40}));
+  EXPECT_EQ(j["2"][0]["1"]["31"]["2"].get<std::vector<int>>(), (std::vector<int>{30, 40, 40, 40}));
+  if (const char* keep = std::getenv("KIVORA_SCREENS"); keep && fs::exists(shot))
+    fs::copy_file(shot, fs::path(keep) / "onestroke-editor.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor makes and saves level 0 of chapter 1, its play button opens the play scene on that
+// saved level (not the shipped one, whose start is another node), and it is played to a win.
+TEST_F(OneStrokeE2E, EditorSavesALevelThatThePlaySceneLoadsAndWins) {
+  std::ifstream make(std::string(KIVORA_E2E_SCRIPTS) + "/onestroke_editor_make_level.txt");
+  std::stringstream script;
+  script << make.rdbuf();
+  const fs::path shot = dir / "authored.png";
+  script << "tap OneStrokeLevelGenerator/Canvas/PlayArea/Buttons/btnPlay\nwait 2\n"
+         << "expect-active " << kNodes << "30\nexpect-active " << kNodes << "31\nexpect-active " << kNodes << "40\n"
+         << "tap CanvasRoot/OnestrokeUserGuideView/panel/btnClose\nwait 0.8\n"  // the page on lines to pass twice
+         << "screenshot " << shot.string() << "\n"
+         << "drag " << kNodes << "30 " << kNodes << "31 " << kNodes << "40 " << kNodes << "31 " << kNodes << "40 over 1.5\n"
+         << "wait 3\nexpect-active " << kResult << "btnNext\n";
+  const fs::path path = dir / "script.txt";
+  std::ofstream(path) << script.str();
+  const auto r = e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() +
+                             " --scene OneStrokeLevelGenerator --section 1 --level 0 --script " + path.string());
+  EXPECT_EQ(r.exitCode, 0) << script.str() << "\n" << r.output;
+  if (const char* keep = std::getenv("KIVORA_SCREENS"); keep && fs::exists(shot))
+    fs::copy_file(shot, fs::path(keep) / "onestroke-authored.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -128,4 +128,107 @@ TEST(RenderRectPath, CopiesReadTheUploadedPixels) {
   EXPECT_EQ(draw(), 0x00FF00FFu);
 }
 
+// Scaled copies are composed from a kept copy scaled once by SDL's own stretch: the frames
+// must be the renderer's own, drawn first and again from the kept copy.
+TEST(RenderRectPath, KeptScaledCopiesDrawAsTheRendererDoes) {
+  auto img = Pattern();
+  const std::vector<Case> cases = {
+      {"enlarged", true, {2, 1, 57, 41}, {0, 0}, {1, 1}, Color::White(), std::nullopt},
+      {"shrunk", true, {2, 1, 8, 5}, {0, 0}, {1, 1}, Color::White(), std::nullopt},
+      {"tint and alpha", true, {4, 2, 52, 36}, {0, 0}, {1, 1}, Color(0.9f, 0.4f, 0.6f, 0.7f), std::nullopt},
+      {"region", true, {5, 6, 40, 30}, {2.f / 13, 3.f / 9}, {11.f / 13, 7.f / 9}, Color::White(), std::nullopt},
+      {"fractional corners", true, {4.4f, 2.6f, 30.3f, 27.8f}, {0, 0}, {1, 1}, Color(1, 1, 1, 0.5f), std::nullopt},
+      {"past the output", true, {-6, -4, 70, 50}, {0, 0}, {1, 1}, Color::White(), std::nullopt},
+      {"past the output, clipped", true, {-6, -4, 70, 50}, {0, 0}, {1, 1}, Color::White(), Rect{10, 8, 30, 20}},
+      {"inside the clip", true, {12, 9, 20, 14}, {0, 0}, {1, 1}, Color::White(), Rect{10, 8, 30, 20}},
+      {"crossing the clip", true, {4, 3, 40, 30}, {0, 0}, {1, 1}, Color::White(), Rect{10, 8, 30, 20}},
+  };
+  for (const Case& c : cases) {
+    auto frames = [&](size_t limit) {
+      auto backend = CreateOffscreenBackend(64, 48);
+      backend->SetScaledCopyLimit(limit);
+      std::vector<std::shared_ptr<Image>> shots;
+      for (int i = 0; i < 2; ++i) {
+        DrawList list;
+        Vec2 band[4] = {{0, 0}, {64, 0}, {64, 24}, {0, 24}};
+        list.AddQuad(nullptr, band, {0, 0}, {1, 1}, Color(0.9f, 0.3f, 0.2f, 0.6f));
+        list.Add(QuadCmd(img, c, false));
+        backend->Draw(list, Color(0.2f, 0.2f, 0.2f, 1.f));
+        shots.push_back(backend->ReadPixels());
+      }
+      return std::pair{shots, backend->scaledCopyCount()};
+    };
+    auto [plain, none] = frames(0);
+    auto [kept, count] = frames(size_t{1} << 20);
+    EXPECT_EQ(none, 0u) << c.name;
+    EXPECT_EQ(count, c.name == "crossing the clip" ? 0u : 1u) << c.name;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(plain[i] && kept[i]) << c.name;
+      int worst = 0, differing = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const uint32_t a = plain[i]->At(x, y), b = kept[i]->At(x, y);
+          int d = 0;
+          for (int shift = 0; shift < 32; shift += 8)
+            d = std::max(d, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+          worst = std::max(worst, d);
+          differing += d > 0 ? 1 : 0;
+        }
+      EXPECT_LE(worst, 2) << c.name << ", frame " << i << ": " << differing << " pixels differ";
+    }
+  }
+}
+
+// A kept scaled copy goes when its image is uploaded again or released, and the kept copies
+// stay under the limit, the oldest going first.
+TEST(RenderRectPath, KeptScaledCopiesFollowTheirImageAndTheLimit) {
+  auto backend = CreateOffscreenBackend(40, 40);
+  ASSERT_TRUE(backend);
+  auto img = std::make_shared<Image>(4, 4);
+  auto paint = [&](uint8_t r, uint8_t g) {
+    for (int i = 0; i < 16; ++i) {
+      uint8_t* p = img->pixels() + i * 4;
+      p[0] = r, p[1] = g, p[2] = 0, p[3] = 255;
+    }
+    img->Touch();
+  };
+  // Draws the image's columns up to uRight at `size` pixels square; the colour at the centre.
+  auto draw = [&](const std::shared_ptr<Image>& im, int size, float uRight = 1.f) {
+    DrawList list;
+    const float s = static_cast<float>(size);
+    Vec2 q[4] = {{0, 0}, {s, 0}, {s, s}, {0, s}};
+    if (im) list.AddQuad(im, q, {0, 0}, {uRight, 1}, Color::White());
+    backend->Draw(list, Color::Black());
+    return backend->ReadPixels()->At(size / 2, size / 2);
+  };
+  paint(255, 0);
+  EXPECT_EQ(draw(img, 10), 0xFF0000FFu);
+  EXPECT_EQ(draw(img, 10), 0xFF0000FFu);
+  EXPECT_EQ(backend->scaledCopyCount(), 1u);
+  EXPECT_EQ(backend->scaledCopyBytes(), 10u * 10 * 4);
+  paint(0, 255);
+  EXPECT_EQ(draw(img, 10), 0x00FF00FFu);
+  EXPECT_EQ(backend->scaledCopyCount(), 1u);
+
+  // Room for four copies of 10 x 10 (400 bytes each); one larger than a quarter of the
+  // limit is not kept.
+  backend->SetScaledCopyLimit(4 * 400);
+  EXPECT_EQ(draw(img, 11), 0x00FF00FFu);
+  EXPECT_EQ(backend->scaledCopyCount(), 1u);
+  for (float u : {0.25f, 0.5f, 0.75f}) draw(img, 10, u);
+  EXPECT_EQ(backend->scaledCopyCount(), 4u);
+  EXPECT_EQ(backend->scaledCopyBytes(), 4u * 400);
+  EXPECT_EQ(draw(img, 9), 0x00FF00FFu);  // pushes one out
+  EXPECT_EQ(backend->scaledCopyCount(), 4u);
+  EXPECT_EQ(backend->scaledCopyBytes(), 3u * 400 + 9 * 9 * 4);
+  backend->SetScaledCopyLimit(400);
+  EXPECT_EQ(backend->scaledCopyCount(), 1u);
+  EXPECT_EQ(backend->scaledCopyBytes(), 9u * 9 * 4);
+
+  img.reset();
+  draw(nullptr, 4);
+  EXPECT_EQ(backend->scaledCopyCount(), 0u);
+  EXPECT_EQ(backend->scaledCopyBytes(), 0u);
+}
+
 }  // namespace

@@ -201,6 +201,30 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelUpReward,
                          ::testing::Values(LevelUpCase{"BelowTheVideoLevel", 0, false}, LevelUpCase{"VideoLevel", 3, true}),
                          [](const ::testing::TestParamInfo<LevelUpCase>& i) { return std::string(i.param.name); });
 
+// The result counts the played game's own section: sliding section 1 has 40 levels, while
+// fill world 1 (the same id) has fewer, so level 21 is neither the last nor 100 %.
+TEST_F(Road, TheResultCountsTheLevelsOfThePlayedGamesSection) {
+  ASSERT_TRUE(StartToHome());
+  struct Case {
+    GameType type;
+    int level;
+    const char* percent;
+    bool last;
+  };
+  for (const Case& c : {Case{GameType::ESCAPE, 20, "52%", false}, Case{GameType::ESCAPE, 39, "100%", true},
+                        Case{GameType::BLOCKS, 24, "50%", false}}) {
+    SCOPED_TRACE(ToString(c.type) + " level " + std::to_string(c.level));
+    Orvo::ContextManager::Instance()->Push(std::make_shared<LevelSettlementContext>(c.type, 1, c.level, false));
+    LevelSettleMentView* result = View<LevelSettleMentView>(Orvo::UIType::LevelSettleMentView);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->textProgress->text, c.percent);
+    EXPECT_EQ(result->btnComplete->gameObject()->activeSelf(), c.last);
+    EXPECT_EQ(result->btnNext->gameObject()->activeSelf(), !c.last);
+    Orvo::ContextManager::Instance()->Pop(Orvo::UIType::LevelSettleMentView);
+    app.StepSeconds(1);
+  }
+}
+
 TEST_F(Road, PauseDialogReturnsHome) {
   ASSERT_TRUE(OpenFirstLevel());
   GameView* frame = View<GameView>(Orvo::UIType::GameView);

@@ -110,7 +110,7 @@ void OneStrokeLevelLoader::Start() {
   instance = this;
   if (engine::ui::Canvas* canvas = engine::ui::RootCanvasOf(gameObject())) engine::ui::UpdateRootCanvas(canvas);
   // The frame first, so the intro dialog offered by the build opens above it.
-  pushFrameWhenAlone();
+  LevelManager::PushFrameWhenAlone();
   init();
 }
 

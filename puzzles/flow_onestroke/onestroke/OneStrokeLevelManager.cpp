@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 #include "data/config/GameConfig.h"
 #include "engine/platform/Files.h"
@@ -37,6 +38,18 @@ void OneStrokeLevelManager::playGame(int, int, GameInfo::MODE) {
 }
 
 std::shared_ptr<OneStrokeChapterData> OneStrokeLevelManager::LoadChapterData(int chapterIndex) {
+  if (playAuthoringFiles()) {
+    auto chapter = LoadChapterDataFromGenerator(chapterIndex);
+    if (!chapter) {
+      LogUtil::LogError("OneStrokeLevelManager.LoadChapterData: no authored chapter " + chapterFilePath(chapterIndex));
+      return nullptr;
+    }
+    // Every chapter read is kept for the run, as the catalogue's cache keeps its own, so a
+    // level handed out by getLevel stays valid after later reads.
+    static std::vector<std::shared_ptr<OneStrokeChapterData>> kept;
+    kept.push_back(chapter);
+    return chapter;
+  }
   try {
     return Orvo::GameConfig::GetSectionObject<OneStrokeChapterData>(GameType::ONESTROKE, chapterIndex, Converter());
   } catch (const std::exception& e) {
@@ -48,6 +61,11 @@ std::shared_ptr<OneStrokeChapterData> OneStrokeLevelManager::LoadChapterData(int
 const OneStrokeLevelData* OneStrokeLevelManager::getLevel(int chapter, int level) {
   std::shared_ptr<OneStrokeChapterData> data = LoadChapterData(chapter);
   return data ? data->findLevel(level) : nullptr;
+}
+
+bool& OneStrokeLevelManager::playAuthoringFiles() {
+  static bool authored = false;
+  return authored;
 }
 
 std::string& OneStrokeLevelManager::authoringFolder() {

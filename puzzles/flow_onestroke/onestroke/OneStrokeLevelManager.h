@@ -13,6 +13,10 @@
 //   atomically (temporary file renamed over the old one) and answers whether it did, the
 //   failure being logged; LoadChapterDataFromGenerator answers null when the file is
 //   missing, unreadable or not a chapter.
+// - Playing authored levels: while playAuthoringFiles() is set (the editor's play button sets
+//   it), LoadChapterData reads the chapter from its authoring file, afresh on every call, so a
+//   level just saved in the editor is the one the play scene builds (each chapter read is
+//   kept for the run, so levels handed out stay valid).
 // Main thread only.
 #pragma once
 
@@ -43,4 +47,5 @@ class OneStrokeLevelManager : public ILevelManager {
   // error (when given) receives why a save failed.
   static bool saveChapterDataToGenerator(const OneStrokeChapterData& chapterData, std::string* error = nullptr);
   static std::shared_ptr<OneStrokeChapterData> LoadChapterDataFromGenerator(int chapterIndex);
+  static bool& playAuthoringFiles();
 };

@@ -11,6 +11,7 @@
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeViews.h"
 #include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
+#include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
 #include "shell/guide/GuideHand.h"
 #include "shell/widgets/ShellWidgets.h"
 
@@ -54,5 +55,8 @@ void RegisterOneStrokeModule() {
   engine::ComponentRegistry::Register<OneStrokeGuideManager>("OneStrokeGuideManager");
   engine::ComponentRegistry::Register<OneStrokeLevelLoader>("OneStrokeLevelLoader");
   engine::ComponentRegistry::Register<OnestrokeUserGuideView>("OnestrokeUserGuideView");
+  engine::ComponentRegistry::Register<OnstrokeGeneratorNodeController>("OnstrokeGeneratorNodeController");
+  engine::ComponentRegistry::Register<OneStrokeGeneratorLines>("OneStrokeGeneratorLines");
+  engine::ComponentRegistry::Register<OneStrokeLevelGenerator>("OneStrokeLevelGenerator");
   RegisterArrowSprite();
 }

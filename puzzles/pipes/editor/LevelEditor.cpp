@@ -1,6 +1,7 @@
 #include "puzzles/pipes/editor/LevelEditor.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -362,50 +363,92 @@ void LevelEditor::DropEndpoint(int vertex, EPipeType kind, EColor color) {
   Convert();
 }
 
+void LevelEditor::RemovePiecesOf(int v) {
+  EmptyPipeComponent* cell = CellOf(v);
+  if (!cell) return;
+  for (PipeComponent* c : cell->gameObject()->GetComponentsInChildren<PipeComponent>(false))
+    PipeManager::Instance()->Recyle(c->gameObject());
+}
+
+// Rebuilds what the board shows from the drawing. Only the cells that need pieces now, that
+// had them from the last run (lastShow, lastEnds) or hold an endpoint are rebuilt; pieces of
+// other cells (a loaded level's) stay until a run or a clear removes them.
 void LevelEditor::Convert() {
-  RecylePipeComponents();
   DropChecker();
-  for (auto& cell : emptyTransList)
-    if (cell) cell->RecyleSigns(EColor::White);
-  auto place = [this](PipeComponent* piece, int v, EColor colour) { PlacePiece(piece, v, colour); };
-  for (int v = 0; v < static_cast<int>(has_.size()); ++v) {
-    if (!Drawn(v)) continue;
+  auto directions = [this](int v) {
     std::vector<EDirection> dirs;
     for (int w : joins_[static_cast<size_t>(v)]) {
       const int dr = w / MaxCell - v / MaxCell, dc = w % MaxCell - v % MaxCell;
       dirs.push_back(dc == 1 ? EDirection::East : dc == -1 ? EDirection::West : dr == 1 ? EDirection::South : EDirection::North);
     }
+    return dirs;
+  };
+  auto endpointAt = [this](int v) -> const PathNode* {
     const PathNode* end = nullptr;
     for (const PathNode& p : pathEndPoints)
       if (p.Value == v) end = &p;
-    int front = -1;
-    // A drawn cell that gets no piece (alone, or the free end of a path) shows a sign.
-    if (!end && dirs.size() <= 1)
-      if (EmptyPipeComponent* cell = CellOf(v)) cell->AddSign(EColor::White);
-    if (end && dirs.size() <= 1) {
-      PipeComponent* piece = PipeManager::Instance()->GetPipeComponent(
-          dirs.empty() ? std::vector<EDirection>{EDirection::East} : dirs, end->ePipeType, &front);
-      place(piece, v, end->eColor);
-      if (piece) {
-        // A placed endpoint can be picked up again; with Left Control held rays pass through.
-        piece->gameObject()->GetOrAddComponent<CloneObject>();
-        piece->gameObject()->GetOrAddComponent<IDragPipes>()->PassRays(LeftControlPressed);
-      }
-    } else if (dirs.size() == 2 || dirs.size() == 3) {
+    return end;
+  };
+  // The cells joined to two or more neighbours.
+  std::map<int, std::vector<EDirection>> greater;
+  std::set<int> ends;
+  for (int v = 0; v < static_cast<int>(has_.size()); ++v) {
+    if (!Drawn(v)) continue;
+    std::vector<EDirection> dirs = directions(v);
+    if (dirs.size() >= 2) greater.emplace(v, std::move(dirs));
+    else if (endpointAt(v)) ends.insert(v);
+  }
+  for (const auto& [v, dirs] : lastShow)
+    if (!greater.count(v)) RemovePiecesOf(v);
+  for (int v : lastEnds_)
+    if (!ends.count(v) && !greater.count(v)) RemovePiecesOf(v);
+  auto place = [this](PipeComponent* piece, int v, EColor colour) { PlacePiece(piece, v, colour); };
+  int front = -1;
+  for (const auto& [v, dirs] : greater) {
+    RemovePiecesOf(v);
+    if (dirs.size() <= 3) {
       place(PipeManager::Instance()->GetPipeComponent(dirs, EPipeType::Normal, &front), v, EColor::White);
-    } else if (dirs.size() == 4) {
-      const bool bend = bends_.count(v) > 0;
-      const std::vector<EDirection> first = bend ? std::vector<EDirection>{EDirection::North, EDirection::West}
-                                                 : std::vector<EDirection>{EDirection::East, EDirection::West};
-      const std::vector<EDirection> second = bend ? std::vector<EDirection>{EDirection::East, EDirection::South}
-                                                  : std::vector<EDirection>{EDirection::South, EDirection::North};
-      place(PipeManager::Instance()->GetPipeComponent(first, EPipeType::Normal, &front), v, EColor::White);
-      place(PipeManager::Instance()->GetPipeComponent(second, EPipeType::Normal, &front), v, EColor::White);
+      continue;
+    }
+    const bool bend = bends_.count(v) > 0;
+    const std::vector<EDirection> first = bend ? std::vector<EDirection>{EDirection::North, EDirection::West}
+                                               : std::vector<EDirection>{EDirection::East, EDirection::West};
+    const std::vector<EDirection> second = bend ? std::vector<EDirection>{EDirection::East, EDirection::South}
+                                                : std::vector<EDirection>{EDirection::South, EDirection::North};
+    place(PipeManager::Instance()->GetPipeComponent(first, EPipeType::Normal, &front), v, EColor::White);
+    place(PipeManager::Instance()->GetPipeComponent(second, EPipeType::Normal, &front), v, EColor::White);
+  }
+  lastShow = greater;
+  for (int v : ends) {
+    RemovePiecesOf(v);
+    const PathNode* end = endpointAt(v);
+    const std::vector<EDirection> dirs = directions(v);
+    // An endpoint faces its one join, East without one.
+    PipeComponent* piece = PipeManager::Instance()->GetPipeComponent(
+        dirs.empty() ? std::vector<EDirection>{EDirection::East} : dirs, end->ePipeType, &front);
+    place(piece, v, end->eColor);
+    if (piece) {
+      // A placed endpoint can be picked up again; with Left Control held rays pass through.
+      piece->gameObject()->GetOrAddComponent<CloneObject>();
+      piece->gameObject()->GetOrAddComponent<IDragPipes>()->PassRays(LeftControlPressed);
     }
   }
-  // One line per join of the drawing.
+  lastEnds_ = ends;
+  mCachesPipe.erase(std::remove_if(mCachesPipe.begin(), mCachesPipe.end(), [](const auto& r) { return !r; }),
+                    mCachesPipe.end());
+  // A drawn cell without a piece shows a sign.
+  for (auto& cell : emptyTransList) {
+    if (!cell) continue;
+    const bool wantSign = Drawn(cell->Vertex) && !cell->HasPipeComponents();
+    if (!wantSign) cell->RecyleSigns(EColor::White);
+    else if (!cell->HasSigns()) cell->AddSign(EColor::White);
+  }
+  // One line per join: lines of joins that are gone leave, new joins get theirs.
   if (DrawLineManager* lines = DrawLineManager::Instance()) {
-    lines->Clear();
+    std::vector<std::pair<int, int>> stale;
+    for (const InnerConnector& l : lines->GetInnerConnectors())
+      if (!Joined(l.Source, l.Destination)) stale.emplace_back(l.Source, l.Destination);
+    for (auto [a, b] : stale) lines->RemoveLine(EColor::White, a, b);
     for (int v = 0; v < static_cast<int>(joins_.size()); ++v)
       for (int w : joins_[static_cast<size_t>(v)])
         if (v < w) lines->DrawLine(EColor::White, v, w);

@@ -1,15 +1,21 @@
 // LevelEditor: the pipe level editor of the scene "plumber_editor", a LevelGenerator in editor
-// mode. The designer picks a level (0..49) and a square grid (5..10), draws the used cells by
-// pressing on a cell and moving over its neighbours (a press on a drawn cell erases it), drops
-// sources and destinations from the palette (PipePalette.h) onto cells, checks the
-// board (state Edit: a solved board's facings become the solution, state Save) or shuffles
-// it (state Save), and saves it into the authoring file (EditorSession).
+// mode. The designer picks a level (0..49, level dropdown or previous/next, wrapping) and a
+// square grid (5..10, size dropdown), draws the used cells (a press on an empty cell starts a
+// stroke that moving over cells extends; a press on a drawn cell with no stroke erases it;
+// Left Control clicks join or split two neighbours; Left Alt clicks restyle a crossing or
+// turn), drags sources and destinations from the palette (PipePalette.h) onto cells, checks
+// the board (state Edit: a solved board's facings become the solution, state Save) or
+// shuffles it (state Save), and saves it into the authoring file (EditorSession).
 //
 // Contract:
-// - The drawing is a graph of cells; after every change the pieces are rebuilt from it: a
-//   cell joined to two or three neighbours gets the ordinary piece opening exactly towards
-//   them, four neighbours two straights, an endpoint cell with at most one join its endpoint
-//   (facing the join, East without one); other cells get no piece.
+// - The drawing is a graph of cells; after every change the board is rebuilt from it: a cell
+//   joined to two or three neighbours gets the ordinary piece opening exactly towards them,
+//   four neighbours two straights (or two bends North-West and East-South once switched), an
+//   endpoint cell with at most one join its endpoint (facing the join, East without one);
+//   drawn cells without a piece show a sign, every join a line. Only cells that need pieces,
+//   had them in the last rebuild (lastShow) or hold an endpoint are rebuilt.
+// - Strokes, joins and drags do nothing while an endpoint is carried; Left Control held stops
+//   strokes and drags; a release with a modifier held keeps the stroke for the next press.
 // - The authoring file is EditorFilePath(editorFolder, data directory).
 // - Messages: "加载缓存关卡数据成功！" n, "加载缓存关卡数据失败:" reason, "关卡数据基本校验失败！"
 //   JSON, the failed check's name, "请继续编辑", the save's message.
@@ -17,6 +23,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +96,9 @@ class LevelEditor : public LevelGenerator {
   // vertex and kind, whatever colour the palette shows) and its cell leave the drawing.
   // Answers whether a record was found; "移除失败" is logged when none was.
   bool PickUpEndpoint(int vertex, EPipeType kind);
+  // The cells that got ordinary pieces in the last rebuild, with their directions; kept over
+  // board clears.
+  std::map<int, std::vector<EDirection>> lastShow;
 
   // Keyboard and mouse flags, kept every frame. Losing the focus clears them without raising
   // the event; the next release of the key raises it again.
@@ -127,6 +137,7 @@ class LevelEditor : public LevelGenerator {
   void SelectThroughDropdown(int n);
   bool IsEndpointCell(int v) const;
   void StrokeStep(int v);
+  void RemovePiecesOf(int v);
   void BindButtons();
   engine::Routine __AutoCheckLevel(int levelIndex);
 
@@ -139,6 +150,7 @@ class LevelEditor : public LevelGenerator {
   bool pressing_ = false;
   std::vector<int> dragValue;        // the stroke being drawn
   std::vector<int> tempControlList;  // Left Control picks
+  std::set<int> lastEnds_;           // endpoint cells of the last rebuild
   std::set<int> bends_;              // four-way cells shown as two bends instead of a crossing
   static inline std::vector<std::pair<const void*, std::function<void(bool)>>> leftControlHandlers_;
 };

@@ -51,7 +51,7 @@ void BlocksLevelLoader::Start() {
   if (engine::ui::Canvas* canvas = engine::ui::RootCanvasOf(gameObject()))
     engine::ui::UpdateRootCanvas(canvas);
   init();
-  pushFrameWhenAlone();
+  LevelManager::PushFrameWhenAlone();
 }
 
 void BlocksLevelLoader::OnDestroy() {
@@ -61,15 +61,6 @@ void BlocksLevelLoader::OnDestroy() {
     OUIEventHelper::RemoveResetListener(resetHandler_);
     OUIEventHelper::RemoveSkipGuideListener(skipHandler_);
   }
-}
-
-void BlocksLevelLoader::pushFrameWhenAlone() {
-  if (!LevelManager::GameContextMaker || !Orvo::ContextManager::HasInstance()) return;
-  auto* contexts = Orvo::ContextManager::Instance();
-  if (contexts->GetUIType(Orvo::UIType::GameView)) return;
-  std::string sectionName;
-  if (const SaveSectionInfo* s = LevelManager::getCurrentSection()) sectionName = s->Name;
-  contexts->Push(LevelManager::GameContextMaker(sectionName, LevelManager::currentLevel + 1));
 }
 
 // ---- Palettes ----

@@ -105,7 +105,6 @@ class BlocksLevelLoader : public engine::Component {
  private:
   void clearBuild();
   void drawOutline(const BlocksGrid& rows);
-  void pushFrameWhenAlone();
 
   OUIEventManager::OnUIEventHandler hintHandler_;
   OUIEventManager::OnUIEventHandler resetHandler_;

@@ -288,4 +288,23 @@ TEST_F(OneStrokeManagerTest, AuthoringFilesRoundTripAndSaveFailuresAreReported) 
   EXPECT_FALSE(error.empty());
 }
 
+TEST_F(OneStrokeManagerTest, PlayingAuthoringFilesReadsTheSavedChapterAfreshEachTime) {
+  struct Reset {
+    ~Reset() { OneStrokeLevelManager::playAuthoringFiles() = false; }
+  } reset;
+  auto c = onestroke::ParseChapter(R"({"1":1,"2":[{"1":{},"2":[7],"3":0}]})");
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(OneStrokeLevelManager::saveChapterDataToGenerator(*c));
+  OneStrokeLevelManager::playAuthoringFiles() = true;
+  ASSERT_TRUE(OneStrokeLevelManager::getLevel(1, 0));
+  EXPECT_EQ(OneStrokeLevelManager::getLevel(1, 0)->steps, std::vector<int32_t>{7}) << "the authored level, not the shipped one";
+  c->levels[0].steps = {8};
+  ASSERT_TRUE(OneStrokeLevelManager::saveChapterDataToGenerator(*c));
+  EXPECT_EQ(OneStrokeLevelManager::getLevel(1, 0)->steps, std::vector<int32_t>{8}) << "a later save is seen";
+  EXPECT_EQ(OneStrokeLevelManager::LoadChapterData(3), nullptr) << "no authoring file";
+  OneStrokeLevelManager::playAuthoringFiles() = false;
+  ASSERT_TRUE(OneStrokeLevelManager::LoadChapterData(1));
+  EXPECT_EQ(OneStrokeLevelManager::LoadChapterData(1)->levels.size(), 12u) << "the shipped chapter again";
+}
+
 }  // namespace

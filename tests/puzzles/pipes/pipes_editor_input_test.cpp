@@ -173,5 +173,28 @@ TEST_F(PipesEditorInput, EndpointsArePickedUpByCellAndKindWhateverTheColour) {
   EXPECT_FALSE(DrawLineManager::Instance()->HasLine(EColor::White, 0, 1));
 }
 
+TEST_F(PipesEditorInput, RebuildsTouchOnlyTheCellsThatNeedPiecesOrHadThem) {
+  LevelEditor* e = OpenEditor();
+  Stroke(e, {0, 1, 2});
+  ASSERT_EQ(e->lastShow.size(), 1u);
+  EXPECT_EQ(e->lastShow.count(1), 1u);
+  EXPECT_EQ(e->lastShow.at(1).size(), 2u);
+  PipeComponent* middle = e->ActivePieces().at(0);
+  Stroke(e, {10, 15});  // a change elsewhere rebuilds cell 1 afresh, as it still needs a piece
+  ASSERT_EQ(e->ActivePieces().size(), 1u);
+  EXPECT_NE(e->ActivePieces()[0], middle);
+  e->EditorCellDown(1);  // erased: the cell from the last run loses its piece
+  e->EditorCellUp();
+  EXPECT_TRUE(e->lastShow.empty());
+  EXPECT_TRUE(e->ActivePieces().empty());
+  EXPECT_TRUE(e->CellOf(0)->HasSigns());
+  EXPECT_TRUE(e->CellOf(2)->HasSigns());
+  // A board clear keeps the record of the last run.
+  Stroke(e, {20, 21, 22});
+  e->OnBtnResetClicked();
+  EXPECT_EQ(e->lastShow.count(21), 1u);
+  EXPECT_TRUE(e->ActivePieces().empty());
+}
+
 }  // namespace
 }  // namespace pipestest
