@@ -199,3 +199,27 @@ TEST_F(OneStrokeE2E, EditorSavesALevelThatThePlaySceneLoadsAndWins) {
 }
 
 }  // namespace
+
+namespace {
+
+// The four test-animation buttons play their animations; their coin and picture callbacks log
+// (the log switch is on through the data directory's log.bin).
+TEST_F(OneStrokeE2E, EditorTestAnimationsLogTheirArrivals) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "log.bin") << "1";
+  const auto r = e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() +
+                             " --scene OneStrokeLevelGenerator --script " + std::string(KIVORA_E2E_SCRIPTS) +
+                             "/onestroke_editor_test_animations.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dir / "data" / "kivora.log");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string log = text.str();
+  size_t first = 0;
+  for (size_t at = log.find("============first reach"); at != std::string::npos; at = log.find("============first reach", at + 1))
+    ++first;
+  EXPECT_GE(first, 4u) << "coins arrived in each flight and the picture started";
+  EXPECT_NE(log.find("============last reach"), std::string::npos) << "the picture's jump ended";
+}
+
+}  // namespace

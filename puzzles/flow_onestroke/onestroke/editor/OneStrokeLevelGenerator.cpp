@@ -10,6 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "framework/LogUtil.h"
 #include "framework/scene/OrvoSceneManager.h"
+#include "shell/game/FlyPanelController.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelManager.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeViews.h"
 
@@ -110,7 +111,8 @@ void OneStrokeLevelGenerator::Describe(engine::TypeBuilder<OneStrokeLevelGenerat
       .Field("toast", &OneStrokeLevelGenerator::toast)
       .Field("input1", &OneStrokeLevelGenerator::input1)
       .Field("input2", &OneStrokeLevelGenerator::input2)
-      .Field("folder", &OneStrokeLevelGenerator::folder);
+      .Field("folder", &OneStrokeLevelGenerator::folder)
+      .Field("oneSpriteAnim", &OneStrokeLevelGenerator::oneSpriteAnim);
 }
 
 void OneStrokeLevelGenerator::Awake() { instance = this; }
@@ -135,6 +137,10 @@ void OneStrokeLevelGenerator::Start() {
   bind("Buttons/btnTrigger", [this] { setTrigger(); });
   bind("Buttons/btnDirection", [this] { setDirection(); });
   bind("Buttons/btnPlay", [this] { playSaved(); });
+  bind("Buttons/btnLevel1", [this] { playLevel1(); });
+  bind("Buttons/btnLevel2", [this] { playLevel2(); });
+  bind("Buttons/btnLevel3", [this] { playLevel3(); });
+  bind("Buttons/btnOneImage", [this] { playOneImage(); });
   init();
   // The fields start with the level flow's section and level (set by --section / --level).
   if (input1 && input1->text().empty()) input1->SetText(std::to_string(LevelManager::currentSection));
@@ -286,4 +292,24 @@ void OneStrokeLevelGenerator::playSaved() {
   LevelManager::currentSection = chapter;
   LevelManager::currentLevel = level;
   OrvoSceneManager::LoadSceneAsync(OneStrokeLevelManager::kSceneName, true, nullptr);
+}
+
+namespace {
+
+void FlyCoins(int number) {
+  FlyPanelController::showFlyAnim(
+      number, [](CoinType, float) { LogUtil::Log("============first reach"); }, engine::Vec3{0, 0, 0},
+      engine::Vec3{0, 0, 0}, engine::Vec3{5, 8, 0});
+}
+
+}  // namespace
+
+void OneStrokeLevelGenerator::playLevel1() { FlyCoins(50); }
+void OneStrokeLevelGenerator::playLevel2() { FlyCoins(200); }
+void OneStrokeLevelGenerator::playLevel3() { FlyCoins(1500); }
+
+void OneStrokeLevelGenerator::playOneImage() {
+  FlyPanelController::showOneSpriteJumpAndFadeOutAnim(
+      oneSpriteAnim, engine::Vec3{0, 0, 0}, engine::Vec3{0, 0, 0}, [] { LogUtil::Log("============first reach"); },
+      [] { LogUtil::Log("============last reach"); });
 }

@@ -75,6 +75,7 @@ class OneStrokeLevelGenerator : public engine::Component {
   engine::Ref<engine::ui::Text> level, toast;
   engine::Ref<engine::ui::InputField> input1, input2;
   std::string folder;  // authoring folder; empty: the data directory's "OneStroke/"
+  std::string oneSpriteAnim;  // picture of the one-picture test animation
 
   OneStrokeEditorCore core;
   std::map<int, engine::Ref<OnstrokeGeneratorNodeController>> nodeControllers;
@@ -91,6 +92,11 @@ class OneStrokeLevelGenerator : public engine::Component {
   void gotoIndex(int nodeIndex);
   // Plays the loaded level as last saved: the play scene reads the authoring files from then on.
   void playSaved();
+  // Test animations of the shell's coin flight (50, 200, 1500 coins) and one-picture jump.
+  void playLevel1();
+  void playLevel2();
+  void playLevel3();
+  void playOneImage();
   void showToast(const std::string& msg);
 
   static void Describe(engine::TypeBuilder<OneStrokeLevelGenerator>& t);
