@@ -1,4 +1,5 @@
 #include "puzzles/colour_sliding_sudoku/sliding/rules/SlidingBoard.h"
+#include "puzzles/common/LevelText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,27 +11,8 @@ namespace sliding {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = s.find(sep, from);
-    out.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
-  return out;
-}
-
-int ParseInt(const std::string& s, const char* what) {
-  int v = 0;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (s.empty() || ec != std::errc() || p != e)
-    throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not a whole number");
-  return v;
-}
+using level_text::ParseInt;
+using level_text::Split;
 
 int RX(engine::Vec2 p) { return ExtentionUm::getIntX(p); }
 int RY(engine::Vec2 p) { return ExtentionUm::getIntY(p); }

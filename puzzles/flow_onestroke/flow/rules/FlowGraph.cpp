@@ -1,4 +1,5 @@
 #include "puzzles/flow_onestroke/flow/rules/FlowGraph.h"
+#include "puzzles/common/LevelText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,27 +12,8 @@ namespace flow {
 
 namespace {
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = s.find(sep, from);
-    out.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
-  return out;
-}
-
-int ParseInt(const std::string& s, const char* what) {
-  int v = 0;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (s.empty() || ec != std::errc() || p != e)
-    throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not a whole number");
-  return v;
-}
+using level_text::ParseInt;
+using level_text::Split;
 
 bool Contains(const std::vector<Graph::Vertex*>& list, const Graph::Vertex* v) {
   return std::find(list.begin(), list.end(), v) != list.end();
