@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,12 +24,47 @@ bool ParseDouble(const std::string& s, double& out) {
 }
 }  // namespace
 
+bool ParseClock(const std::string& text, int defaultOffsetMinutes, long long& unixMs, int& offsetMinutes) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, n = 0;
+  const char* s = text.c_str();
+  if (std::sscanf(s, "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &n) != 5 || n != 16) return false;
+  s += n;
+  if (*s == ':') {
+    if (std::sscanf(s, ":%2d%n", &sec, &n) != 1 || n != 3) return false;
+    s += n;
+  }
+  offsetMinutes = defaultOffsetMinutes;
+  if (*s == 'Z') {
+    offsetMinutes = 0;
+    ++s;
+  } else if (*s == '+' || *s == '-') {
+    int oh = 0, om = 0;
+    if (std::sscanf(s + 1, "%2d:%2d%n", &oh, &om, &n) != 2 || n != 5 || oh > 14 || om > 59) return false;
+    offsetMinutes = (*s == '-' ? -1 : 1) * (oh * 60 + om);
+    s += 1 + n;
+  }
+  if (*s != 0 || y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || sec > 59) return false;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0)) return false;
+  // Days from 1970-01-01 to the date (proleptic Gregorian).
+  const int yy = y - (mo <= 2 ? 1 : 0);
+  const int era = yy / 400;
+  const int yoe = yy - era * 400;
+  const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+  unixMs = ((days * 24 + h) * 60 + mi) * 60000LL + sec * 1000LL - offsetMinutes * 60000LL;
+  return true;
+}
+
 const char* UsageText() {
   return "usage: kivora [flags]\n"
          "  --headless          run without a window (fixed 1/30 s frame clock)\n"
          "  --frames N          run N frames, then exit\n"
          "  --seconds S         run S seconds of game time, then exit\n"
-         "  --size WxH          window or offscreen size in pixels (default 540x960)\n"
+         "  --size WxH          window or offscreen size in pixels (default 540x960); a size wider\n"
+         "                      than 9:16 shows the screens at 9:16 in its middle, between bars\n"
          "  --data-dir DIR      keep progress in DIR instead of the player's data directory\n"
          "  --lang CODE         device language (e.g. en, zh-CN)\n"
          "  --online            report the network as reachable\n"
@@ -39,6 +75,9 @@ const char* UsageText() {
          "  --scene NAME        open the scene NAME instead of Home after start-up (see README)\n"
          "  --section S         the section (catalogue id) set before that scene starts\n"
          "  --level L           the level (0-based) set before that scene starts\n"
+         "  --seed N            seed the slot machine's draws with N (0 to 4294967295) for a repeatable run\n"
+         "  --clock TIME        start the wall clock at TIME, YYYY-MM-DDTHH:MM[:SS][+HH:MM|-HH:MM|Z]\n"
+         "                      (local time; without a zone, the system's offset); the clock runs on from it\n"
          "  --help              show this text\n";
 }
 
@@ -102,6 +141,19 @@ bool ParseFlags(const std::vector<std::string>& args, AppFlags& f, std::string& 
       if (!ParseLong(v, n) || n < 0 || n > 1000000)
         return error = a + " needs a whole number from 0 to 1000000, not '" + v + "'", false;
       (a == "--section" ? f.section : f.level) = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      long n = 0;
+      if (!ParseLong(v, n) || n < 0 || n > 4294967295L)
+        return error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'", false;
+      f.seed = static_cast<unsigned>(n);
+    } else if (a == "--clock") {
+      if (!value(v)) return false;
+      long long ms = 0;
+      int offset = 0;
+      if (!ParseClock(v, 0, ms, offset))
+        return error = "--clock needs YYYY-MM-DDTHH:MM[:SS] with an optional +HH:MM, -HH:MM or Z, not '" + v + "'", false;
+      f.clock = v;
     } else if (a == "--dump-ui") {
       f.dumpUi = true;
     } else if (a == "--help" || a == "-h") {

@@ -1,7 +1,9 @@
 // The kivora app: opens a window (or runs headless) and drives the engine frame by frame.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -13,9 +15,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/automation/Driver.h"
 #include "engine/automation/Script.h"
+#include "data/config/ServerDataSections.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
@@ -52,11 +56,34 @@ engine::Key KeyFromSdl(SDL_Keycode k) {
   }
 }
 
+// The screens are laid out for 9:16 and taller. A wider output shows the screen at 9:16 in
+// its middle with bars beside it, so every screen stays whole and playable at any size.
+constexpr float kWidestScreenAspect = 9.f / 16.f;
+
+// Sets the Screen size and where it lands in the output for the output's current size.
+void FitScreenToOutput(engine::RenderSystem& rs) {
+  const int w = rs.width(), h = rs.height();
+  int sw = w;
+  if (h > 0 && static_cast<float>(w) > static_cast<float>(h) * kWidestScreenAspect)
+    sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * kWidestScreenAspect)));
+  engine::Screen::SetSize(sw, h);
+  rs.SetScreenArea(sw == w ? engine::Rect{}
+                           : engine::Rect{std::floor(static_cast<float>(w - sw) / 2.f), 0, static_cast<float>(sw),
+                                          static_cast<float>(h)});
+}
+
 // Window pixels (origin top-left) to screen points (origin bottom-left).
 engine::Vec2 ToScreen(int x, int y, int windowW, int windowH) {
-  float sx = static_cast<float>(engine::Screen::width()) / static_cast<float>(windowW > 0 ? windowW : 1);
-  float sy = static_cast<float>(engine::Screen::height()) / static_cast<float>(windowH > 0 ? windowH : 1);
-  return {static_cast<float>(x) * sx, static_cast<float>(engine::Screen::height()) - static_cast<float>(y) * sy};
+  const auto* rs = engine::RenderSystem::Get();
+  const float ow = static_cast<float>(rs ? rs->width() : engine::Screen::width());
+  const float oh = static_cast<float>(rs ? rs->height() : engine::Screen::height());
+  // Output pixels first (the output may be larger than the window on high-density displays).
+  const float px = static_cast<float>(x) * ow / static_cast<float>(windowW > 0 ? windowW : 1);
+  const float py = static_cast<float>(y) * oh / static_cast<float>(windowH > 0 ? windowH : 1);
+  engine::Rect area = rs ? rs->screenArea() : engine::Rect{};
+  if (!(area.width > 0 && area.height > 0)) area = {0, 0, ow, oh};
+  const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+  return {(px - area.x) * sw / area.width, sh - (py - area.y) * sh / area.height};
 }
 
 void PumpWindowEvents(engine::Engine& eng) {
@@ -71,10 +98,12 @@ void PumpWindowEvents(engine::Engine& eng) {
         engine::Input::FeedPointerMove(ToScreen(e.motion.x, e.motion.y, ww, wh));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) engine::Input::FeedPointerDown(ToScreen(e.button.x, e.button.y, ww, wh));
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+          engine::Input::FeedPointerDown(ToScreen(e.button.x, e.button.y, ww, wh), e.button.button == SDL_BUTTON_RIGHT ? 1 : 0);
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) engine::Input::FeedPointerUp(ToScreen(e.button.x, e.button.y, ww, wh));
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+          engine::Input::FeedPointerUp(ToScreen(e.button.x, e.button.y, ww, wh), e.button.button == SDL_BUTTON_RIGHT ? 1 : 0);
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat) engine::Input::FeedKeyDown(KeyFromSdl(e.key.keysym.sym));
@@ -85,7 +114,7 @@ void PumpWindowEvents(engine::Engine& eng) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           if (auto* rs = engine::RenderSystem::Get()) {
             rs->backend().Resize(e.window.data1, e.window.data2);
-            engine::Screen::SetSize(rs->width(), rs->height());
+            FitScreenToOutput(*rs);
           }
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           eng.SendApplicationFocus(true);
@@ -114,6 +143,12 @@ int main(int argc, char** argv) {
   }
   if (flags.help) {
     std::fputs(UsageText(), stdout);
+    // Script commands of the runner are listed in the README; these come from the app.
+    std::fputs(("\nScript commands added by the app (--script):\n"
+                "  background SECONDS   the app goes to the background, SECONDS pass, it comes back\n" +
+                engine::Script::HelpText())
+                   .c_str(),
+               stdout);
     return 0;
   }
 
@@ -128,6 +163,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kivora: cannot use the data directory %s\n", dir.c_str());
     return 1;
   }
+  if (flags.clock) {
+    long long ms = 0;
+    int offset = 0;
+    ParseClock(*flags.clock, engine::Clock::UtcOffsetMinutes(), ms, offset);
+    engine::Clock::SetOverride(ms, offset);
+  }
+  if (flags.seed) timedReward::Random().seed(*flags.seed);
   engine::Log::SetStderrLevel(engine::LogLevel::Warning);
   if (!engine::FontsAvailable()) {
     std::fprintf(stderr, "kivora: the fonts Liberation Sans and WenQuanYi Micro Hei are needed (scripts/setup installs them)\n");
@@ -154,6 +196,7 @@ int main(int argc, char** argv) {
     engine::Engine eng(eo);
     engine::Screen::SetSize(backend->width(), backend->height());
     engine::RenderSystem::Install(std::move(backend));
+    if (auto* rs = engine::RenderSystem::Get()) FitScreenToOutput(*rs);
     engine::RegisterUiComponents();
     engine::RegisterWorldComponents();
     engine::RegisterAudioComponents();
@@ -178,6 +221,9 @@ int main(int argc, char** argv) {
         if (!result.ok) {
           std::fprintf(stderr, "kivora: script failed: %s\n", result.error.c_str());
           exitCode = 1;
+        } else if (result.quitAtLine > 0) {
+          std::fprintf(stderr, "kivora: the app quit during script line %d; the rest of the script was not run\n",
+                       result.quitAtLine);
         }
       }
       long frames = flags.frames ? *flags.frames : 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Resources.h"
 
 namespace {
 
@@ -64,3 +65,9 @@ std::vector<CodeIcon> ShellIcons() {
 }
 
 void RegisterShellSprites() { RegisterCodeIcons(ShellIcons()); }
+
+bool ShellSpriteAvailable(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.rfind("builtin/", 0) == 0 || name.rfind("shell/", 0) == 0) return true;
+  return engine::Resources::FindFile(name, {".png"}).has_value();
+}

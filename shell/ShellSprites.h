@@ -4,9 +4,13 @@
 // ShellIcons() lists them (name, size, drawing) for the build step that draws them once.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "shell/CodeIcons.h"
 
 std::vector<CodeIcon> ShellIcons();
 void RegisterShellSprites();
+// True when a sprite name resolves without a "missing sprite" report: a builtin or code-made
+// ("builtin/...", "shell/...") name, or a PNG file of the asset root.
+bool ShellSpriteAvailable(const std::string& name);

@@ -224,6 +224,15 @@ void timedReward::Init() {
   auto weights = CoreExtension::ConfigSplit(probability);
   auto values = CoreExtension::ConfigSplit(value);
   if (!CoreExtension::CheckLength(weights, values)) throw std::runtime_error(" server data timedReward error");
+  // The slot machine draws from this list: an empty list, a negative weight or a total weight
+  // of 0 leaves nothing to draw, so the section is refused whole (no rewards).
+  int total = 0;
+  for (const std::string& w : weights) {
+    const int weight = CoreExtension::ToInt32(w);
+    if (weight < 0) throw std::runtime_error(" server data timedReward error: negative weight");
+    total += weight;
+  }
+  if (weights.empty() || total < 1) throw std::runtime_error(" server data timedReward error: no rewards");
   int sum = 0;
   for (size_t i = 0; i < weights.size(); ++i) {
     const int weight = CoreExtension::ToInt32(weights[i]);

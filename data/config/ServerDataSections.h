@@ -192,6 +192,7 @@ class timedReward : public baseStringData {
   std::vector<TimeRewardItem> rewards;
   std::vector<int> coinRewards;
 
+  // Empty when the section was refused (unequal lists, no reward, a negative or zero total weight).
   const std::vector<TimeRewardItem>& GetRewards() const { return rewards; }
   const TimeRewardItem& GetReward(int idx) const { return rewards.at(static_cast<size_t>(idx)); }
   // One item drawn by weight and its index; null (idx -1) when nothing can be drawn.

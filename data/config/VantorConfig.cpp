@@ -45,6 +45,16 @@ void VantorConfig::LoadData(std::span<const uint8_t> asset) {
     engine::Log::Error("VantorConfig: the game configuration does not decode");
     return;
   }
+  // The lookups key levels, worlds and daily entries by uId: a configuration that repeats
+  // one is refused here, so no lookup meets it later.
+  try {
+    ConvertList2Dict(message->levels());
+    ConvertList2Dict(message->worlds());
+    ConvertList2Dict(message->dailymatchs());
+  } catch (const std::runtime_error& e) {
+    engine::Log::Error(std::string("VantorConfig: the game configuration is refused: ") + e.what());
+    return;
+  }
   ConfigAll = std::move(message);
   ClearDerived();
 }

@@ -11,7 +11,8 @@
 //   later frame whatever happened: a missing resource, bytes that do not inflate and a
 //   message that does not decode all leave ConfigAll as it was (null at start-up) with an
 //   error log line. It also makes sure the language property list (LangProxy) exists.
-// - LoadData(bytes) replaces ConfigAll only with a completely decoded message.
+// - LoadData(bytes) replaces ConfigAll only with a completely decoded message whose levels,
+//   worlds and daily entries each have distinct uIds (else logged and the old one kept).
 // - Lookups answer null when nothing matches, also before a configuration is loaded.
 //   GetLevelConfig builds its level table on first use from the configuration loaded then
 //   (and keeps that configuration alive); two levels with one uId make it throw

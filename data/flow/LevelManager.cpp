@@ -261,6 +261,10 @@ void LevelManager::playNextLevel(std::function<void()> callback) {
   if (callback) callback();
 }
 
+bool LevelManager::CanCreateLevelManager(GameType type) {
+  return factories().count(type) > 0 || managerCache().count(type) > 0;
+}
+
 void LevelManager::playNewbieLevel(GameType type) {
   const std::optional<SaveSectionInfo> first = SaveConfig::GetFirstSection(type);
   if (!first) {

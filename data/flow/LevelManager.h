@@ -73,6 +73,8 @@ class LevelManager {
 
   static void RegisterLevelManagerFactory(GameType type, Factory factory);
   static void UnregisterLevelManagerFactory(GameType type);
+  // Whether a level manager of that type can be had (a factory is registered or one is cached).
+  static bool CanCreateLevelManager(GameType type);
   // Caches a module's own level manager for its type (refused for FILL and UNKNOW, logged);
   // null removes it.
   static void UseModuleManager(GameType type, std::shared_ptr<ILevelManager> manager);

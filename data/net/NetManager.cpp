@@ -79,12 +79,11 @@ void NetManager::Get(const std::string& url, SuccessCallback onSuccess, ErrorCal
   engine::StartRoutine(self, self->GetRoutine(url, std::move(onSuccess), std::move(onError)));
 }
 
-void NetManager::PostForm(const std::string& url, const std::map<std::string, std::string>& fields,
+void NetManager::PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
                           SuccessCallback onSuccess, ErrorCallback onError) {
   auto* self = Instance();
   if (!self) return;
-  std::vector<std::pair<std::string, std::string>> list(fields.begin(), fields.end());
-  engine::StartRoutine(self, self->PostFormRoutine(url, std::move(list), std::move(onSuccess), std::move(onError)));
+  engine::StartRoutine(self, self->PostFormRoutine(url, fields, std::move(onSuccess), std::move(onError)));
 }
 
 void NetManager::Post(const std::string& url, const std::string& body, SuccessCallback onSuccess, ErrorCallback onError) {

@@ -46,8 +46,9 @@ class NetManager : public BaseMonoSingleton<NetManager> {
   static void SetReachableForTesting(std::optional<bool> reachable) { reachableOverride_ = reachable; }
 
   static void Get(const std::string& url, SuccessCallback onSuccess, ErrorCallback onError);
-  static void PostForm(const std::string& url, const std::map<std::string, std::string>& fields, SuccessCallback onSuccess,
-                       ErrorCallback onError);
+  // The fields are sent in the order given.
+  static void PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
+                       SuccessCallback onSuccess, ErrorCallback onError);
   static void Post(const std::string& url, const std::string& body, SuccessCallback onSuccess, ErrorCallback onError);
   // The routine of a second text POST (JSON body as UTF-8, time-out TimeOut); nothing
   // starts it in the app.

@@ -130,13 +130,13 @@ bool Driver::Release(const std::string& target, std::string* error) {
   return true;
 }
 
-bool Driver::Tap(const std::string& target, std::string* error) {
+bool Driver::Tap(const std::string& target, std::string* error, int button) {
   auto p = ScreenPoint(target, error);
   if (!p) return false;
   Input::FeedPointerMove(*p);
-  Input::FeedPointerDown(*p);
+  Input::FeedPointerDown(*p, button);
   StepFrames(1);
-  Input::FeedPointerUp(*p);
+  Input::FeedPointerUp(*p, button);
   StepFrames(1);
   return true;
 }

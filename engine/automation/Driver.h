@@ -37,7 +37,7 @@ class Driver {
   Vec2 ReferenceToScreen(Vec2 referenceTopLeft) const;
 
   // Pointer actions. Each returns false with `error` set when a target is missing.
-  bool Tap(const std::string& target, std::string* error = nullptr);
+  bool Tap(const std::string& target, std::string* error = nullptr, int button = 0);  // 1: secondary
   bool Press(const std::string& target, std::string* error = nullptr);
   bool Release(const std::string& target, std::string* error = nullptr);
   // Presses at the first target, moves through the others over `seconds` (at least one

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
 
 namespace engine {
@@ -53,8 +54,20 @@ const std::map<std::string, std::pair<int, int>>& Verbs() {
       {"press", {1, 1}},        {"release", {1, 1}},     {"drag", {2, -1}},
       {"key", {1, 1}},          {"screenshot", {1, 1}},  {"dump", {1, 1}},
       {"expect-text", {1, -1}}, {"expect-active", {1, 1}}, {"expect-inactive", {1, 1}},
+      {"background", {1, 1}},  {"tap2", {1, 1}},
   };
   return v;
+}
+
+struct AppCommand {
+  int minArgs, maxArgs;
+  Script::CommandHandler handler;
+  std::string help;
+};
+
+std::map<std::string, AppCommand>& AppCommands() {
+  static std::map<std::string, AppCommand> c;
+  return c;
 }
 
 ScriptResult Fail(const ScriptCommand& c, const std::string& why) {
@@ -85,13 +98,20 @@ ScriptResult Script::Parse(const std::string& source, std::vector<ScriptCommand>
       c.rest = afterFirst == std::string::npos ? "" : Unquote(Trim(tail.substr(afterFirst)));
     }
     auto it = Verbs().find(c.verb);
-    if (it == Verbs().end()) return Fail(c, "unknown command '" + c.verb + "'");
+    std::pair<int, int> bounds;
+    if (it != Verbs().end()) {
+      bounds = it->second;
+    } else if (auto app = AppCommands().find(c.verb); app != AppCommands().end()) {
+      bounds = {app->second.minArgs, app->second.maxArgs};
+    } else {
+      return Fail(c, "unknown command '" + c.verb + "'");
+    }
     int count = static_cast<int>(c.args.size());
-    if (count < it->second.first || (it->second.second >= 0 && count > it->second.second))
+    if (count < bounds.first || (bounds.second >= 0 && count > bounds.second))
       return Fail(c, "wrong number of arguments");
     double num = 0;
     long frames = 0;
-    if (c.verb == "wait" && !ParseSeconds(c.args[0], num))
+    if ((c.verb == "wait" || c.verb == "background") && !ParseSeconds(c.args[0], num))
       return Fail(c, "expects seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)));
     if (c.verb == "frames" && !ParseFrames(c.args[0], frames))
       return Fail(c, "expects a whole number of frames from 0 to " + std::to_string(kMaxFrames));
@@ -110,15 +130,34 @@ ScriptResult Script::Parse(const std::string& source, std::vector<ScriptCommand>
 }
 
 ScriptResult Script::Run(const std::vector<ScriptCommand>& commands, Driver& d) {
+  const auto quitAfter = [](int line) {
+    ScriptResult r;
+    if (Engine* e = Engine::Current(); e && e->quitRequested()) r.quitAtLine = line;
+    return r;
+  };
+  int last = 0;
   for (const auto& c : commands) {
+    if (auto q = quitAfter(last); q.quitAtLine) return q;
+    last = c.line;
     std::string err;
     const auto& a = c.args;
     if (c.verb == "wait") {
       d.StepSeconds(std::strtod(a[0].c_str(), nullptr));
+    } else if (c.verb == "background") {
+      Engine* e = Engine::Current();
+      if (!e) return Fail(c, "no engine is running");
+      e->SendApplicationPause(true);
+      d.StepSeconds(std::strtod(a[0].c_str(), nullptr));
+      e->SendApplicationPause(false);
+    } else if (auto app = AppCommands().find(c.verb); app != AppCommands().end() && !Verbs().count(c.verb)) {
+      const std::string problem = app->second.handler(a, d);
+      if (!problem.empty()) return Fail(c, problem);
     } else if (c.verb == "frames") {
       d.StepFrames(static_cast<int>(std::strtol(a[0].c_str(), nullptr, 10)));
     } else if (c.verb == "tap") {
       if (!d.Tap(a[0], &err)) return Fail(c, err);
+    } else if (c.verb == "tap2") {
+      if (!d.Tap(a[0], &err, 1)) return Fail(c, err);
     } else if (c.verb == "press") {
       if (!d.Press(a[0], &err)) return Fail(c, err);
     } else if (c.verb == "release") {
@@ -153,7 +192,18 @@ ScriptResult Script::Run(const std::vector<ScriptCommand>& commands, Driver& d) 
       if (g->activeInHierarchy() != want) return Fail(c, want ? "object is not active" : "object is active");
     }
   }
-  return {};
+  return quitAfter(last);
+}
+
+void Script::AddCommand(const std::string& verb, int minArgs, int maxArgs, CommandHandler handler, std::string help) {
+  if (verb.empty() || Verbs().count(verb) || !handler) return;
+  AppCommands()[verb] = {minArgs, maxArgs, std::move(handler), std::move(help)};
+}
+
+std::string Script::HelpText() {
+  std::string out;
+  for (const auto& [verb, c] : AppCommands()) out += "  " + c.help + "\n";
+  return out;
 }
 
 ScriptResult Script::RunFile(const std::string& path, Driver& d) {

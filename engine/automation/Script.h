@@ -2,15 +2,21 @@
 //
 //   wait SECONDS            frames N               key NAME
 //   tap TARGET              press TARGET           release TARGET
+//   tap2 TARGET             (a tap with the secondary, right, button)
 //   drag TARGET TARGET ... [over SECONDS]
 //   screenshot FILE         dump FILE
 //   expect-text PATH TEXT   (TEXT is the rest of the line; surrounding quotes are removed)
 //   expect-active PATH      expect-inactive PATH
+//   background SECONDS      (the app goes to the background, SECONDS pass, it comes back)
+// Further commands may be added by the app (AddCommand); HelpText() lists them.
 // Blank lines and lines starting with '#' are skipped. A script path that is a directory
 // does not read. A failed expectation or a missing
-// target stops the script with an error naming the line number and the line.
+// target stops the script with an error naming the line number and the line. When the app
+// quits (a player's quit, as from the quit dialog) the script ends there: the rest is not
+// run, and the result names the line of the command during which the app quit.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,8 @@ struct ScriptCommand {
 struct ScriptResult {
   bool ok = true;
   std::string error;
+  // The line of the command during which the app quit; 0 when it did not quit.
+  int quitAtLine = 0;
 };
 
 class Script {
@@ -41,6 +49,14 @@ class Script {
   static ScriptResult Parse(const std::string& source, std::vector<ScriptCommand>& out);
   static ScriptResult Run(const std::vector<ScriptCommand>& commands, Driver& driver);
   static ScriptResult RunFile(const std::string& path, Driver& driver);
+
+  // A command of the app: `verb` takes minArgs to maxArgs (-1: any) arguments; the handler
+  // answers an error text, empty on success. The runner's own verbs cannot be replaced;
+  // adding a verb again replaces its handler. `help` is one line for HelpText().
+  using CommandHandler = std::function<std::string(const std::vector<std::string>& args, Driver& driver)>;
+  static void AddCommand(const std::string& verb, int minArgs, int maxArgs, CommandHandler handler, std::string help);
+  // One line per command added by the app.
+  static std::string HelpText();
 };
 
 }  // namespace engine

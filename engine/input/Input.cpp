@@ -31,8 +31,8 @@ const char* KeyName(Key k) {
 }
 
 void Input::FeedPointerMove(Vec2 p) { queue_.push_back({Event::Move, p, Key::Unknown, {}}); }
-void Input::FeedPointerDown(Vec2 p) { queue_.push_back({Event::Down, p, Key::Unknown, {}}); }
-void Input::FeedPointerUp(Vec2 p) { queue_.push_back({Event::Up, p, Key::Unknown, {}}); }
+void Input::FeedPointerDown(Vec2 p, int button) { queue_.push_back({Event::Down, p, Key::Unknown, {}, button}); }
+void Input::FeedPointerUp(Vec2 p, int button) { queue_.push_back({Event::Up, p, Key::Unknown, {}, button}); }
 void Input::FeedKeyDown(Key k) { queue_.push_back({Event::KeyDown, {}, k, {}}); }
 void Input::FeedKeyUp(Key k) { queue_.push_back({Event::KeyUp, {}, k, {}}); }
 void Input::FeedText(std::string utf8) { queue_.push_back({Event::Text, {}, Key::Unknown, std::move(utf8)}); }
@@ -45,6 +45,7 @@ void Input::BeginFrame() {
   std::memset(keysDown_, 0, sizeof keysDown_);
   std::memset(keysUp_, 0, sizeof keysUp_);
   pointerDownThisFrame_ = pointerUpThisFrame_ = false;
+  secondaryDownThisFrame_ = secondaryUpThisFrame_ = false;
   pointerPath_.clear();
   typedText_.clear();
   // A press and a release in the same frame both count; a second press waits for the next
@@ -53,20 +54,27 @@ void Input::BeginFrame() {
   for (; consumed < queue_.size(); ++consumed) {
     Event& e = queue_[consumed];
     int ki = static_cast<int>(e.key);
-    if (e.kind == Event::Down && (pointerDownThisFrame_ || pointerUpThisFrame_)) break;
+    if (e.kind == Event::Down && (pointerDownThisFrame_ || pointerUpThisFrame_ || secondaryDownThisFrame_ || secondaryUpThisFrame_))
+      break;
     switch (e.kind) {
       case Event::Move: pointerPos_ = e.pos; pointerPath_.push_back(e.pos); break;
       case Event::Down:
         pointerPos_ = e.pos;
         pointerPath_.push_back(e.pos);
-        pointerHeld_ = true;
-        pointerDownThisFrame_ = true;
+        pointerButton_ = e.button;
+        (e.button == 1 ? secondaryHeld_ : pointerHeld_) = true;
+        (e.button == 1 ? secondaryDownThisFrame_ : pointerDownThisFrame_) = true;
         break;
       case Event::Up:
         pointerPos_ = e.pos;
         pointerPath_.push_back(e.pos);
-        if (pointerHeld_) pointerUpThisFrame_ = true;
-        pointerHeld_ = false;
+        if (e.button == 1) {
+          if (secondaryHeld_) secondaryUpThisFrame_ = true;
+          secondaryHeld_ = false;
+        } else {
+          if (pointerHeld_) pointerUpThisFrame_ = true;
+          pointerHeld_ = false;
+        }
         break;
       case Event::KeyDown:
         if (!keysHeld_[ki]) keysDown_[ki] = true;
@@ -88,6 +96,8 @@ void Input::Reset() {
   std::memset(keysDown_, 0, sizeof keysDown_);
   std::memset(keysUp_, 0, sizeof keysUp_);
   pointerHeld_ = pointerDownThisFrame_ = pointerUpThisFrame_ = false;
+  secondaryHeld_ = secondaryDownThisFrame_ = secondaryUpThisFrame_ = false;
+  pointerButton_ = 0;
   pointerPath_.clear();
   typedText_.clear();
 }

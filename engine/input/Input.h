@@ -24,8 +24,9 @@ class Input {
  public:
   // Feeding (between frames).
   static void FeedPointerMove(Vec2 screen);
-  static void FeedPointerDown(Vec2 screen);
-  static void FeedPointerUp(Vec2 screen);
+  // button: 0 the primary (left) button or a touch, 1 the secondary (right) button.
+  static void FeedPointerDown(Vec2 screen, int button = 0);
+  static void FeedPointerUp(Vec2 screen, int button = 0);
   static void FeedKeyDown(Key k);
   static void FeedKeyUp(Key k);
   static void FeedText(std::string utf8);  // typed text for input fields
@@ -38,6 +39,13 @@ class Input {
   static bool pointerHeld() { return pointerHeld_; }
   static bool pointerUp() { return pointerUpThisFrame_; }
   static Vec2 pointerPosition() { return pointerPos_; }
+  // The secondary button moves the same pointer; its down/held/up are kept apart so that
+  // code polling the primary button never sees it. pointerButton() is the button of the
+  // latest press (0 primary, 1 secondary).
+  static bool secondaryDown() { return secondaryDownThisFrame_; }
+  static bool secondaryHeld() { return secondaryHeld_; }
+  static bool secondaryUp() { return secondaryUpThisFrame_; }
+  static int pointerButton() { return pointerButton_; }
   // Every position the pointer passed through since the last frame, in order (a fast move
   // between frames is reported with its intermediate samples).
   static const std::vector<Vec2>& pointerPath() { return pointerPath_; }
@@ -55,12 +63,15 @@ class Input {
     Vec2 pos;
     Key key = Key::Unknown;
     std::string text;
+    int button = 0;
   };
   static inline std::vector<Event> queue_;
   static inline bool keysHeld_[static_cast<int>(Key::Count)] = {};
   static inline bool keysDown_[static_cast<int>(Key::Count)] = {};
   static inline bool keysUp_[static_cast<int>(Key::Count)] = {};
   static inline bool pointerHeld_ = false, pointerDownThisFrame_ = false, pointerUpThisFrame_ = false;
+  static inline bool secondaryHeld_ = false, secondaryDownThisFrame_ = false, secondaryUpThisFrame_ = false;
+  static inline int pointerButton_ = 0;
   static inline Vec2 pointerPos_{};
   static inline std::vector<Vec2> pointerPath_;
   static inline std::string typedText_;

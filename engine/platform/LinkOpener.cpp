@@ -28,24 +28,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-}  // namespace
-
-bool LinkOpener::IsWebAddress(std::string_view url) {
-  size_t scheme = 0;
-  if (StartsWithNoCase(url, "https://")) scheme = 8;
-  else if (StartsWithNoCase(url, "http://")) scheme = 7;
-  else return false;
-  if (url.size() == scheme) return false;
+bool NoBlankOrControl(std::string_view url) {
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;
   return true;
 }
 
-bool LinkOpener::Open(const std::string& url) {
-  if (!IsWebAddress(url)) {
-    Log::Warning("link opener: refused an address that is not http or https");
-    return false;
-  }
+// Starts xdg-open with the address as its one argument (no shell); records it when headless.
+bool Launch(const std::string& url) {
   Engine* engine = Engine::Current();
   if (!engine || engine->options().headless) {
     Recorded().push_back(url);
@@ -64,6 +54,37 @@ bool LinkOpener::Open(const std::string& url) {
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   Log::Info("link opener: " + url);
   return true;
+}
+
+}  // namespace
+
+bool LinkOpener::IsMailAddress(std::string_view url) {
+  return StartsWithNoCase(url, "mailto:") && url.size() > 7 && NoBlankOrControl(url);
+}
+
+bool LinkOpener::OpenMail(const std::string& url) {
+  if (!IsMailAddress(url)) {
+    Log::Warning("link opener: refused an address that is not a mailto: address");
+    return false;
+  }
+  return Launch(url);
+}
+
+bool LinkOpener::IsWebAddress(std::string_view url) {
+  size_t scheme = 0;
+  if (StartsWithNoCase(url, "https://")) scheme = 8;
+  else if (StartsWithNoCase(url, "http://")) scheme = 7;
+  else return false;
+  if (url.size() == scheme) return false;
+  return NoBlankOrControl(url);
+}
+
+bool LinkOpener::Open(const std::string& url) {
+  if (!IsWebAddress(url)) {
+    Log::Warning("link opener: refused an address that is not http or https");
+    return false;
+  }
+  return Launch(url);
 }
 
 const std::vector<std::string>& LinkOpener::recorded() { return Recorded(); }

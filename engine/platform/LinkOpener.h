@@ -10,6 +10,9 @@
 // - Headless or without an engine (tools, tests, automation): nothing is launched; the
 //   address is recorded (recorded(), oldest first; ClearRecorded) and logged, and Open
 //   answers true.
+// - IsMailAddress(url) / OpenMail(url): the same for a "mailto:" address (scheme in any
+//   letter case, something after it, no whitespace or control character): started with
+//   `xdg-open` as its one argument, recorded when headless.
 // Main thread only.
 #pragma once
 
@@ -23,6 +26,8 @@ class LinkOpener {
  public:
   static bool IsWebAddress(std::string_view url);
   static bool Open(const std::string& url);
+  static bool IsMailAddress(std::string_view url);
+  static bool OpenMail(const std::string& url);
   static const std::vector<std::string>& recorded();
   static void ClearRecorded();
 };

@@ -75,7 +75,11 @@ std::shared_ptr<Image> Image::FromPngBytes(const std::vector<uint8_t>& bytes) {
   return img;
 }
 
-bool Image::SavePng(const std::string& path) const {
+bool Image::SavePng(const std::string& path) const { return Save(path, 0); }
+
+bool Image::SaveJpg(const std::string& path, int quality) const { return Save(path, quality < 1 ? 1 : quality > 100 ? 100 : quality); }
+
+bool Image::Save(const std::string& path, int jpegQuality) const {
   if (width_ <= 0 || height_ <= 0) {
     Log::Errorf("image: cannot write '{}': the image is empty", path);
     return false;
@@ -111,7 +115,7 @@ bool Image::SavePng(const std::string& path) const {
       SDL_FreeRW(ctx);
       return 0;
     };
-    rc = IMG_SavePNG_RW(s, rw, 1);
+    rc = jpegQuality > 0 ? IMG_SaveJPG_RW(s, rw, 1, jpegQuality) : IMG_SavePNG_RW(s, rw, 1);
   }
   SDL_FreeSurface(s);
   if (rc != 0) {

@@ -27,13 +27,17 @@ class Image {
   // RGBA of one pixel (no bounds check beyond an assert).
   uint32_t At(int x, int y) const;
 
-  // Loads a PNG file; null with a logged error when it cannot be read.
+  // Loads a picture file or bytes (PNG, or any format SDL_image reads, JPEG included); null
+  // with a logged error when it cannot be read.
   static std::shared_ptr<Image> LoadPng(const std::string& path);
   static std::shared_ptr<Image> FromPngBytes(const std::vector<uint8_t>& bytes);
   // Writes the image as PNG; false with a logged error on failure.
   bool SavePng(const std::string& path) const;
+  // Writes the image as JPEG (quality 1..100, alpha dropped); false with a logged error.
+  bool SaveJpg(const std::string& path, int quality = 90) const;
 
  private:
+  bool Save(const std::string& path, int jpegQuality) const;  // PNG when jpegQuality is 0
   int width_, height_;
   uint64_t id_;
   uint64_t version_ = 0;

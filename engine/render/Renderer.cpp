@@ -808,7 +808,7 @@ void RenderSystem::RemoveCollector(int id) {
 
 void RenderSystem::BuildAndDraw() {
   list_.Clear();
-  RenderContext ctx{backend_->width(), backend_->height()};
+  RenderContext ctx{backend_->width(), backend_->height(), screenArea_};
   // A collector may add or remove collectors: iterate over a snapshot.
   std::vector<Entry> snapshot = collectors_;
   for (const Entry& e : snapshot) {

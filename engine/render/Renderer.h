@@ -48,6 +48,14 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(int width, int height, const 
 struct RenderContext {
   int screenWidth = 0;
   int screenHeight = 0;
+  // The part of the output the Screen is drawn into (output pixels, origin top-left); the
+  // whole output when empty. The rest of the output keeps the clear colour.
+  Rect screenArea{};
+  Rect area() const {
+    return screenArea.width > 0 && screenArea.height > 0
+               ? screenArea
+               : Rect{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+  }
 };
 
 class RenderSystem {
@@ -65,6 +73,9 @@ class RenderSystem {
   void RemoveCollector(int id);
   void SetClearColor(Color c) { clear_ = c; }
   Color clearColor() const { return clear_; }
+  // Where the Screen lands in the output (see RenderContext::screenArea); empty: everywhere.
+  void SetScreenArea(Rect r) { screenArea_ = r; }
+  Rect screenArea() const { return screenArea_; }
   RenderBackend& backend() { return *backend_; }
   int width() const { return backend_->width(); }
   int height() const { return backend_->height(); }
@@ -89,6 +100,7 @@ class RenderSystem {
   int nextId_ = 1;
   int hookId_ = 0;
   Color clear_{0, 0, 0, 1};
+  Rect screenArea_{};
   DrawList list_;
   bool enabled_ = true;
 };

@@ -602,7 +602,7 @@ class Builder : public LoadContext {
     if (used == cj.size()) return;
     for (auto& [key, value] : cj.items()) {
       if (key == "type" || key == "enabled") continue;
-      bool known = std::any_of(type.fields.begin(), type.fields.end(), [&](const FieldInfo& f) { return f.name == key; });
+      bool known = std::any_of(type.fields.begin(), type.fields.end(), [&name = key](const FieldInfo& f) { return f.name == name; });
       if (!known) Log::Warningf("Template '{}': unknown field '{}' of {} on '{}'", source_, key, type.name, Where(g));
     }
   }

@@ -15,7 +15,8 @@ class DropdownItem : public Component, public IPointerClickHandler {
  public:
   Ref<Dropdown> owner;
   int index = 0;
-  void OnPointerClick(PointerEventData&) override {
+  void OnPointerClick(PointerEventData& e) override {
+    if (e.button != 0) return;
     if (Dropdown* d = owner.get()) d->Pick(index);
   }
 };
@@ -135,8 +136,8 @@ void Dropdown::Pick(int index) {
   Hide();
 }
 
-void Dropdown::OnPointerClick(PointerEventData&) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+void Dropdown::OnPointerClick(PointerEventData& e) {
+  if (e.button != 0 || !isActiveAndEnabled() || !IsInteractable()) return;
   Show();
 }
 

@@ -123,8 +123,8 @@ void EventSystem::Process() {
   }
   seenPointer_ = true;
   const int n = static_cast<int>(samples.size());
-  const int downAt = Input::pointerDown() ? 0 : -1;
-  const int upAt = Input::pointerUp() ? n - 1 : -1;
+  const int downAt = Input::pointerDown() || Input::secondaryDown() ? 0 : -1;
+  const int upAt = Input::pointerUp() || Input::secondaryUp() ? n - 1 : -1;
   for (int i = 0; i < n; ++i) {
     const Vec2 p = samples[i];
     if (i == downAt) {
@@ -178,6 +178,7 @@ void EventSystem::Hover(Vec2 p) {
 }
 
 void EventSystem::Press(Vec2 p) {
+  pointer_.button = Input::pointerButton();
   pointer_.pressed = true;
   pointer_.eligibleForClick = true;
   pointer_.dragging = false;

@@ -85,7 +85,7 @@ struct PointerEventData {
   bool useDragThreshold = true;
   int clickCount = 0;
   float clickTime = 0;
-  int button = 0;  // 0: the primary button (the only one the input reports)
+  int button = 0;  // the button of the press: 0 primary, 1 secondary
 };
 
 class IEventHandler {

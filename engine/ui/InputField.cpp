@@ -91,8 +91,8 @@ void InputField::DeactivateInputField() {
   onEndEdit.Invoke(text_);
 }
 
-void InputField::OnPointerClick(PointerEventData&) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+void InputField::OnPointerClick(PointerEventData& e) {
+  if (e.button != 0 || !isActiveAndEnabled() || !IsInteractable()) return;
   ActivateInputField();
 }
 

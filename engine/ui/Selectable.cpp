@@ -136,8 +136,9 @@ void Selectable::OnPointerUp(PointerEventData&) {
 // ---------------------------------------------------------------------------------------
 // Button
 
-void Button::OnPointerClick(PointerEventData&) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+void Button::OnPointerClick(PointerEventData& e) {
+  // Widgets answer the primary button only; the secondary one is for components that ask.
+  if (e.button != 0 || !isActiveAndEnabled() || !IsInteractable()) return;
   onClick.Invoke();
 }
 
@@ -188,8 +189,8 @@ void Toggle::OnDisable() {
   if (ToggleGroup* g = group_.get()) g->Unregister(this);
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+void Toggle::OnPointerClick(PointerEventData& e) {
+  if (e.button != 0 || !isActiveAndEnabled() || !IsInteractable()) return;
   SetIsOn(!isOn_);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
 #include "engine/world/Camera.h"
+#include "engine/world/ParticleSystem2D.h"
 
 namespace engine::ui {
 
@@ -157,6 +158,17 @@ class Walker {
     for (auto& up : g->components()) {
       Component* c = up.get();
       if (!Alive(c) || !c->enabled()) continue;
+      if (auto* ps = dynamic_cast<ParticleSystem2D*>(c)) {
+        // Particles inside a UI tree draw with it, here in hierarchy order (the world pass
+        // leaves them out); they live in world space, hence the canvas's world mapping.
+        detail::Item it;
+        it.particles = ps;
+        it.localToScreen = worldToScreen_;
+        it.alpha = ctx.alpha;
+        it.clip = ctx.clip;
+        if (!forRaycast_) f_.items.push_back(it);
+        continue;
+      }
       auto* gr = dynamic_cast<Graphic*>(c);
       if (!gr) continue;
       detail::Item it;
@@ -261,7 +273,7 @@ void UpdateCanvasRoots() {
     if (c->isActiveAndEnabled() && c->isRootCanvas()) UpdateRootCanvas(c);
 }
 
-void BuildFrame(Frame& f, Pass pass) {
+void BuildFrame(Frame& f, Pass pass, const Camera* only) {
   f.batches.clear();
   f.items.clear();
   f.clips.clear();
@@ -272,7 +284,8 @@ void BuildFrame(Frame& f, Pass pass) {
   for (Canvas* c : Canvas::All()) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     Camera* cam = c->renderCamera();
-    if (cam && !cam->isActiveAndEnabled()) continue;
+    if (only && cam != only) continue;
+    if (cam && !only && !cam->isActiveAndEnabled()) continue;
     // A camera shows (and hit-tests) only the canvases whose layer is in its culling mask.
     if (cam && !cam->cullingMask.Contains(c->gameObject()->layer())) continue;
     const bool overlay = cam == nullptr;
@@ -315,16 +328,35 @@ void BuildFrame(Frame& f, Pass pass) {
 void DrawFrame(const Frame& f, const RenderContext& ctx, DrawList& out) {
   const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
   if (sw <= 0 || sh <= 0) return;
-  const float kx = ctx.screenWidth / sw, ky = ctx.screenHeight / sh;
-  const Affine2D flip{kx, 0, 0, -ky, 0, sh * ky};
+  const Rect area = ctx.area();
+  const float kx = area.width / sw, ky = area.height / sh;
+  const Affine2D flip{kx, 0, 0, -ky, area.x, area.y + sh * ky};
   const Rect outputRect{0, 0, static_cast<float>(ctx.screenWidth), static_cast<float>(ctx.screenHeight)};
+  const bool boxed = !(area == outputRect);
   auto toOutputRect = [&](const Rect& s) {
-    return Rect{s.x * kx, (sh - s.yMax()) * ky, s.width * kx, s.height * ky};
+    return Rect{area.x + s.x * kx, area.y + (sh - s.yMax()) * ky, s.width * kx, s.height * ky};
   };
   for (const Batch& b : f.batches) {
     for (size_t i = b.begin; i < b.end; ++i) {
       const Item& it = f.items[i];
       if (!it.draw) continue;
+      if (it.particles) {
+        Rect visible = boxed ? area : outputRect;
+        if (it.clip >= 0) visible = Rect::Intersect(visible, toOutputRect(f.clips[it.clip].screenBounds));
+        if (visible.width <= 0 || visible.height <= 0 || it.alpha <= 0) continue;
+        WorldView view;
+        view.worldToOutput = flip * it.localToScreen;
+        view.clip = visible;
+        view.outputPixelsPerUnit = std::fabs(view.worldToOutput.d);
+        const size_t before = out.commands().size();
+        it.particles->Draw(view, out);
+        auto& cmds = out.commands();
+        for (size_t k = before; k < cmds.size(); ++k) {
+          cmds[k].clip = visible;
+          for (Vertex& v : cmds[k].vertices) v.color.a *= it.alpha;
+        }
+        continue;
+      }
       Graphic* g = it.graphic;
       Color mult = g->tint();
       mult.a *= it.alpha;
@@ -333,11 +365,12 @@ void DrawFrame(const Frame& f, const RenderContext& ctx, DrawList& out) {
       args.toOutput = flip * it.localToScreen;
       args.multiplier = mult;
       Rect visible = outputRect;
+      if (boxed) args.clip = visible = area;  // nothing spills into the bars beside the screen
       if (it.clip >= 0) {
-        Rect c = toOutputRect(f.clips[it.clip].screenBounds);
+        Rect c = Rect::Intersect(visible, toOutputRect(f.clips[it.clip].screenBounds));
         if (c.width <= 0 || c.height <= 0) continue;
         args.clip = c;
-        visible = Rect::Intersect(visible, c);
+        visible = c;
       }
       if (!g->drawsOutsideRect() && !Overlaps(Bounds(args.toOutput, g->rect()), visible)) continue;
       args.pixelScale =
@@ -369,4 +402,26 @@ std::vector<RaycastHit> Raycast(const Frame& f, Vec2 screen, bool firstOnly) {
 }
 
 }  // namespace detail
+
+std::shared_ptr<engine::Image> RenderCameraToImage(Camera& camera, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const int screenW = Screen::width(), screenH = Screen::height();
+  const Rect viewport = camera.viewport;
+  // The target stands in for the screen while the camera's canvases are placed and drawn.
+  Screen::SetSize(width, height);
+  camera.viewport = {0, 0, 1, 1};
+  detail::Frame frame;
+  detail::BuildFrame(frame, detail::Pass::Camera, &camera);
+  DrawList list;
+  detail::DrawFrame(frame, RenderContext{width, height}, list);
+  camera.viewport = viewport;
+  Screen::SetSize(screenW, screenH);
+  detail::UpdateCanvasRoots();
+  std::unique_ptr<RenderBackend> target = CreateOffscreenBackend(width, height);
+  if (!target) return nullptr;
+  const Color clear = camera.clearFlags == CameraClearFlags::SolidColor ? camera.backgroundColor : Color{0, 0, 0, 0};
+  target->Draw(list, clear);
+  return target->ReadPixels();
+}
+
 }  // namespace engine::ui

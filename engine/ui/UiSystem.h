@@ -13,6 +13,7 @@
 //   an output of another size than Screen is scaled to fit.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+
+namespace engine {
+class Camera;
+class ParticleSystem2D;
+}
 
 namespace engine::ui {
 
@@ -34,6 +40,13 @@ inline constexpr int kUiOverlayCollectorOrder = 200;
 
 // Binds the UI passes to the current engine (idempotent; false when no engine can take them).
 bool EnsureInstalled();
+
+// Renders the canvases of one camera (camera-space canvases whose camera it is, whether or
+// not the camera component is enabled) into an offscreen target of width x height pixels and
+// reads it back: the camera's rectangle is the whole target while it renders, its clear is
+// its backgroundColor (SolidColor) or transparent, and the screen's layout is restored after.
+// Null when the size is not positive. A camera kept disabled draws nothing on the screen.
+std::shared_ptr<engine::Image> RenderCameraToImage(Camera& camera, int width, int height);
 
 // A new active object with a rect transform on the "UI" layer.
 GameObject* CreateUiObject(std::string name, GameObject* parent);
@@ -61,6 +74,7 @@ struct ClipNode {
 
 struct Item {
   Graphic* graphic = nullptr;
+  ParticleSystem2D* particles = nullptr;  // set instead of graphic: drawn from canvas world space
   Affine2D localToScreen;
   float alpha = 1;
   int clip = -1;
@@ -99,8 +113,9 @@ bool ShuttingDown();
 
 // Places every root canvas for the current screen.
 void UpdateCanvasRoots();
-// Walks the canvases of a pass in drawing order.
-void BuildFrame(Frame& frame, Pass pass);
+// Walks the canvases of a pass in drawing order; with `only`, the canvases of that camera
+// alone (also while the camera is disabled).
+void BuildFrame(Frame& frame, Pass pass, const Camera* only = nullptr);
 // Emits the frame's draw commands.
 void DrawFrame(const Frame& frame, const RenderContext& ctx, DrawList& out);
 struct RaycastHit {

@@ -73,10 +73,11 @@ void ParticleSystem2D::Emit(int count) {
   const float baseAngle = direction + (gameObject() ? transform().rotationZ() : 0.f);
   const float lo = std::min(startSpeedMin, startSpeedMax), hi = std::max(startSpeedMin, startSpeedMax);
   const float half = std::max(0.f, spread) / 2;
+  const float scale = unitScale();
   std::uniform_real_distribution<float> unit(0.f, 1.f);
   for (int i = 0; i < count; ++i) {
     const float angle = (baseAngle + Lerp(-half, half, unit(rng_))) * kDegToRad;
-    const float speed = Lerp(lo, hi, unit(rng_));
+    const float speed = Lerp(lo, hi, unit(rng_)) * scale;
     Particle p;
     p.position = {origin.x, origin.y};
     p.velocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
@@ -90,9 +91,10 @@ void ParticleSystem2D::Simulate(float dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   // Live particles first.
   if (dt > 0) {
+    const Vec2 g = gravity * unitScale();
     for (Particle& p : particles_) {
       p.age += dt;
-      p.velocity += gravity * dt;
+      p.velocity += g * dt;
       p.position += p.velocity * dt;
     }
   }
@@ -133,9 +135,15 @@ void ParticleSystem2D::Simulate(float dt) {
   }
 }
 
+float ParticleSystem2D::unitScale() const {
+  if (!scaleWithHierarchy || !gameObject()) return 1;
+  const float k = std::fabs(transform().lossyScale().x);
+  return std::isfinite(k) ? k : 1;
+}
+
 float ParticleSystem2D::SizeOf(const Particle& p) const {
   const float t = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.f;
-  return std::max(0.f, startSize * Lerp(sizeOverLifetimeStart, sizeOverLifetimeEnd, t));
+  return std::max(0.f, startSize * unitScale() * Lerp(sizeOverLifetimeStart, sizeOverLifetimeEnd, t));
 }
 
 Color ParticleSystem2D::ColorOf(const Particle& p) const {
@@ -205,7 +213,8 @@ void ParticleSystem2D::Describe(TypeBuilder<ParticleSystem2D>& t) {
       .Field("colorOverLifetimeStart", &ParticleSystem2D::colorOverLifetimeStart)
       .Field("colorOverLifetimeEnd", &ParticleSystem2D::colorOverLifetimeEnd)
       .Field("roundParticles", &ParticleSystem2D::roundParticles)
-      .Field("randomSeed", &ParticleSystem2D::randomSeed);
+      .Field("randomSeed", &ParticleSystem2D::randomSeed)
+      .Field("scaleWithHierarchy", &ParticleSystem2D::scaleWithHierarchy);
 }
 
 }  // namespace engine

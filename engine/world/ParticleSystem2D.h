@@ -20,7 +20,9 @@
 //   particles age and move first (those reaching their lifetime are removed), then new ones
 //   are emitted at age zero.
 // - Drawn as axis-aligned squares of the particle's size: the builtin circle sprite when
-//   roundParticles (flat squares when it is unavailable), else flat squares.
+//   roundParticles (flat squares when it is unavailable), else flat squares. A system inside
+//   a UI tree (a Canvas on its object or above it) is drawn by that canvas at its place in
+//   the hierarchy, under the canvas's clips and group alpha, instead of by the cameras.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,9 @@ class ParticleSystem2D : public Renderer2D {
   Color colorOverLifetimeEnd = Color::White();
   bool roundParticles = true;
   uint32_t randomSeed = 0;  // 0: a random seed
+  // Speeds, gravity and sizes in the object's own units: multiplied by its world scale
+  // (lossyScale x), as a UI tree's canvas units need.
+  bool scaleWithHierarchy = false;
 
   void Play();
   void Stop(bool clearParticles = false);
@@ -82,6 +87,8 @@ class ParticleSystem2D : public Renderer2D {
   // Emits up to `count` particles now (bounded by maxParticles).
   void Emit(int count);
 
+  // What speeds, gravity and sizes are multiplied by (1 unless scaleWithHierarchy).
+  float unitScale() const;
   // Size and colour of a live particle.
   float SizeOf(const Particle& p) const;
   Color ColorOf(const Particle& p) const;

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/EngineBinding.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/world/LineRenderer.h"
 #include "engine/world/MeshRenderer2D.h"
 #include "engine/world/ParticleSystem2D.h"
@@ -115,8 +116,17 @@ bool Overlaps(const Rect& a, const Rect& b) {
   return a.xMax() >= b.xMin() && a.xMin() <= b.xMax() && a.yMax() >= b.yMin() && a.yMin() <= b.yMax();
 }
 
+// Particle systems inside a UI tree (a Canvas on the object or above it) are drawn by that
+// canvas in hierarchy order, so they show over the UI around them.
+bool InUiTree(const Renderer2D* r) {
+  if (!dynamic_cast<const ParticleSystem2D*>(r)) return false;
+  for (GameObject* g = r->gameObject(); g; g = g->parent())
+    if (g->GetComponent<ui::Canvas>()) return true;
+  return false;
+}
+
 bool Draws(const Renderer2D* r) {
-  return !r->IsDestroyed() && !r->IsDestroyPending() && r->gameObject() && r->isActiveAndEnabled();
+  return !r->IsDestroyed() && !r->IsDestroyPending() && r->gameObject() && r->isActiveAndEnabled() && !InUiTree(r);
 }
 
 bool Sees(const Camera& cam, const WorldView& view, const Renderer2D* r) {
@@ -162,18 +172,22 @@ bool EnsureInstalled() {
 }
 
 WorldView MakeView(const Camera& camera, int outputWidth, int outputHeight) {
+  return MakeView(camera, Rect{0, 0, static_cast<float>(outputWidth), static_cast<float>(outputHeight)});
+}
+
+WorldView MakeView(const Camera& camera, Rect area) {
   WorldView v;
   v.camera = &camera;
   const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
-  if (!(sw > 0 && sh > 0) || outputWidth <= 0 || outputHeight <= 0) return v;
-  const float kx = outputWidth / sw, ky = outputHeight / sh;
+  if (!(sw > 0 && sh > 0) || area.width <= 0 || area.height <= 0) return v;
+  const float kx = area.width / sw, ky = area.height / sh, ox = area.x, oy = area.y;
   const Rect r = camera.pixelRect();
   const float ppu = camera.pixelsPerUnit();
   const Vec3 eye = camera.transform().position();
   const Vec2 c = r.center();
   // screen = c + (world - eye) * ppu (origin bottom-left); output = (x * kx, (sh - y) * ky).
-  v.worldToOutput = {ppu * kx, 0, 0, -ppu * ky, (c.x - eye.x * ppu) * kx, (sh - c.y + eye.y * ppu) * ky};
-  v.clip = {r.x * kx, (sh - r.yMax()) * ky, r.width * kx, r.height * ky};
+  v.worldToOutput = {ppu * kx, 0, 0, -ppu * ky, ox + (c.x - eye.x * ppu) * kx, oy + (sh - c.y + eye.y * ppu) * ky};
+  v.clip = {ox + r.x * kx, oy + (sh - r.yMax()) * ky, r.width * kx, r.height * ky};
   v.visibleWorld = camera.visibleWorldRect();
   v.outputPixelsPerUnit = ppu * ky;
   return v;
@@ -217,7 +231,7 @@ void CollectWorld(const RenderContext& ctx, DrawList& out) {
   if (cameras.empty()) return;
   const std::vector<Renderer2D*> renderers = SortedRenderers();
   for (Camera* cam : cameras) {
-    const WorldView view = MakeView(*cam, ctx.screenWidth, ctx.screenHeight);
+    const WorldView view = MakeView(*cam, ctx.area());
     if (!(view.clip.width > 0 && view.clip.height > 0)) continue;
     if (cam->clearFlags == CameraClearFlags::SolidColor) {
       const Rect& c = view.clip;

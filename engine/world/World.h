@@ -36,6 +36,8 @@ bool EnsureInstalled();
 
 // The mapping of one camera onto an output of this size.
 WorldView MakeView(const Camera& camera, int outputWidth, int outputHeight);
+// The same for a Screen drawn into `area` of the output (output pixels, origin top-left).
+WorldView MakeView(const Camera& camera, Rect area);
 // Every live renderer enabled on an active object, in drawing order (camera independent).
 std::vector<Renderer2D*> SortedRenderers();
 // The renderers one camera draws, in drawing order.

@@ -31,8 +31,9 @@ void SkinManager::RegisterEvent(const Handler& action) {
 }
 
 void SkinManager::UnRegisterEvent(const Handler& action) {
-  if (isQuit() || !HasInstance()) return;
-  Instance()->OnSkinChangedEvent.Remove(action);
+  // Removing never creates the manager and runs while the app quits too: a component
+  // destroyed then must not leave its handler behind for a later skin event.
+  if (SkinManager* m = instance_.get()) m->OnSkinChangedEvent.Remove(action);
 }
 
 // ---- SkinComponent ----

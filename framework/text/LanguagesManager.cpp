@@ -171,7 +171,7 @@ void LanguagesManager::RegisterEvent(const ChangeHandler& action) {
 }
 
 void LanguagesManager::UnRegisterEvent(const ChangeHandler& action) {
-  if (isQuit()) return;
-  // Removing never creates the manager (a label destroyed after it has nothing to remove).
+  // Removing never creates the manager (a label destroyed after it has nothing to remove)
+  // and also runs while the app quits, so no handler outlives its label.
   if (LanguagesManager* m = instance_.get()) m->OnLanguageChangedEvent.Remove(action);
 }

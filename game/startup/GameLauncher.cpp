@@ -257,6 +257,7 @@ void GameLauncher::onInitDataConfig(ResponseGamesPtr resGames, ResponseGamesPtr 
   if (serverData->adsettings && serverData->adsettings->IsInnerAdsSwitchOn())
     if (PromotionUtil* promotion = PromotionUtil::instance()) promotion->load();
   AdsManager::Instance()->loadInterstitial();
+  AdsManager::Instance()->loadRewardVideo();
   AdsManager::Instance()->showBanner();
 }
 

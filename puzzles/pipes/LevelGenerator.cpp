@@ -1,5 +1,7 @@
 #include "puzzles/pipes/LevelGenerator.h"
 
+#include "puzzles/pipes/PipePools.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -177,7 +179,7 @@ void LevelGenerator::GenEmptyGrid(int row, int cell) {
   for (int i = 0; i < row; ++i) {
     for (int j = 0; j < cell; ++j) {
       const int v = i * cell + j;
-      engine::GameObject* go = engine::Template::Instantiate(cellTemplate, gameObject());
+      engine::GameObject* go = SpawnPool::Get("Pipes").Spawn(cellTemplate, gameObject());
       if (!go) {
         engine::Log::Error("LevelGenerator: no cell template " + cellTemplate);
         return;
@@ -200,7 +202,12 @@ void LevelGenerator::RecyleEmptyGrid() {
     if (!cell) continue;
     if (PipePoint* p = cell->GetComponent<PipePoint>()) p->Reset();
     if (PipeColor* c = cell->GetComponent<PipeColor>()) c->SetBackGroundColor(ToEngine(PipeColors::Hex(PipeColors::COLOR_WHITE)));
-    engine::GameObject::DestroyImmediate(cell->gameObject());
+    // A pooled cell keeps nothing of this board: its signs go back, its pieces go.
+    cell->RecyleSigns(EColor::White);
+    for (PipeComponent* c : cell->gameObject()->GetComponentsInChildren<PipeComponent>(true))
+      PipeManager::Instance()->Recyle(c->gameObject());
+    cell->Vertex = -1;
+    SpawnPool::Get("Pipes").Despawn(cell->gameObject());
   }
   emptyTransList.clear();
 }
@@ -333,7 +340,7 @@ void LevelGenerator::PointHand(PipeComponent* piece) {
     engine::GameObject* parent = handParent.get();
     if (!parent)
       if (engine::ui::Canvas* canvas = engine::ui::RootCanvasOf(gameObject())) parent = canvas->gameObject();
-    engine::GameObject* go = engine::Template::Instantiate(handTemplate, parent);
+    engine::GameObject* go = SpawnPool::Get("Pipes").Spawn(handTemplate, parent);
     if (!go) return;
     go->transform().SetLocalScale(engine::Vec3::One());
     guideHand = go->GetComponent<GuideHand>();

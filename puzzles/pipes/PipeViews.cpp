@@ -1,5 +1,7 @@
 #include "puzzles/pipes/PipeViews.h"
 
+#include "puzzles/pipes/PipePools.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -240,7 +242,7 @@ std::vector<PipePoint*>& PipePoint::PipePoints() {
 
 PipePoint* PipePoint::Find(int vertex) {
   for (PipePoint* p : PipePoints())
-    if (p->Value == vertex) return p;
+    if (p->Value == vertex && !SpawnPool::IsIdle(p->gameObject())) return p;
   return nullptr;
 }
 
@@ -257,11 +259,12 @@ std::vector<PipeComponent*> PipePoint::GetPipeComponents() const {
   return out;
 }
 
-void PipePoint::OnPointerEnter(engine::ui::PointerEventData&) {
+// In the editor strokes follow the primary button only; the secondary one only clicks.
+void PipePoint::OnPointerEnter(engine::ui::PointerEventData& e) {
   LevelGenerator* board = LevelGenerator::Instance();
   if (!board || !board->IsEditor) return;
   SetHighlighted(true);
-  board->EditorCellEnter(Value);
+  if (e.button == 0) board->EditorCellEnter(Value);
 }
 
 void PipePoint::OnPointerExit(engine::ui::PointerEventData&) {
@@ -276,14 +279,14 @@ void PipePoint::SetHighlighted(bool on) {
   cell->image->color = on ? ToEngine(PipeColors::Hex(PipeColors::COLOR_BLUE)) : cell->defaultColor;
 }
 
-void PipePoint::OnPointerDown(engine::ui::PointerEventData&) {
+void PipePoint::OnPointerDown(engine::ui::PointerEventData& e) {
   LevelGenerator* board = LevelGenerator::Instance();
-  if (board && board->IsEditor) board->EditorCellDown(Value);
+  if (board && board->IsEditor && e.button == 0) board->EditorCellDown(Value);
 }
 
-void PipePoint::OnPointerUp(engine::ui::PointerEventData&) {
+void PipePoint::OnPointerUp(engine::ui::PointerEventData& e) {
   LevelGenerator* board = LevelGenerator::Instance();
-  if (board && board->IsEditor) board->EditorCellUp();
+  if (board && board->IsEditor && e.button == 0) board->EditorCellUp();
 }
 
 void PipePoint::OnPointerClick(engine::ui::PointerEventData& e) {
@@ -333,7 +336,7 @@ bool EmptyPipeComponent::HasSigns() const {
 
 void EmptyPipeComponent::AddSign(EColor) {
   engine::GameObject* root = GetSignsRoot();
-  engine::GameObject* go = engine::Template::Instantiate("View/Pipes/PipeSign", root ? root : gameObject());
+  engine::GameObject* go = SpawnPool::Get("Pipes").Spawn("View/Pipes/PipeSign", root ? root : gameObject());
   if (!go) return;
   go->GetOrAddComponent<PipeSign>();
   engine::Transform& t = go->transform();
@@ -346,11 +349,12 @@ void EmptyPipeComponent::AddSign(EColor) {
 void EmptyPipeComponent::RecyleSigns(EColor) {
   engine::GameObject* root = GetSignsRoot();
   if (!root) return;
-  for (PipeSign* sign : root->GetComponentsInChildren<PipeSign>(false)) engine::GameObject::DestroyImmediate(sign->gameObject());
+  for (PipeSign* sign : root->GetComponentsInChildren<PipeSign>(false)) SpawnPool::Get("Pipes").Despawn(sign->gameObject());
 }
 
 void EmptyPipeComponent::SetEmptiesState(bool state) {
-  for (EmptyPipeComponent* c : mCaches()) c->gameObject()->SetActive(state);
+  for (EmptyPipeComponent* c : mCaches())
+    if (!SpawnPool::IsIdle(c->gameObject())) c->gameObject()->SetActive(state);
 }
 
 void EmptyPipeComponent::Describe(engine::TypeBuilder<EmptyPipeComponent>& t) {

@@ -146,7 +146,8 @@ class PipePoint : public engine::Component,
   }
   std::vector<PipeComponent*> GetPipeComponents() const;
 
-  // In the editor, down, enter and up draw strokes; in play only the click acts.
+  // In the editor, down, enter and up of the primary button draw strokes (the secondary
+  // button only clicks); in play only the click acts.
   void OnPointerEnter(engine::ui::PointerEventData&) override;
   void OnPointerDown(engine::ui::PointerEventData&) override;
   void OnPointerUp(engine::ui::PointerEventData&) override;

@@ -1,47 +1,160 @@
-// The daily challenge as the start-up chain, the in-game frame and the fill puzzle reach it.
+// The daily challenge: one fill level per difficulty mode per local day.
 //
 // Contract:
-// - DailyManager (component singleton, GetSingleton(), kept across scene loads):
-//   Init() loads the day's daily entries (one per difficulty mode) and adds its completion
-//   handler; drawing the entries from the game configuration belongs to the daily module,
-//   so in this configuration the day's list stays empty. StartDailyMatch(mode) starts the
-//   entry of that mode (LevelManager::gameType = FILL, then the fill level manager's
-//   playGame in Daily mode); a mode without an entry starts nothing and answers false.
-//   LevelComplete(section, levelId) marks the matching entry complete, adds one star on its
-//   first completion and dispatches UI_Game_Completed (int_param1 section, int_param2
-//   level, bool_param1 first completion, gameType); without a match nothing happens.
-//   CanShowUnlockHint() answers whether the daily unlock hint may show (false here);
-//   IsShowUnlockHint records that it was shown.
-// - DailyContext, CompleteDailyMatchContext and UnLockDailyMatchContext open the daily
-//   view, the daily result and the daily unlock dialog.
+// - DailyManager (component singleton "DailyManager", GetSingleton(), kept across scene
+//   loads). Init(): loads the day's list from the record file "DailyManager" of the private
+//   data directory; when the stored day stamp is not today's or nothing was restored, draws
+//   a new list (one entry per daily-match record of the game configuration, in its order:
+//   a uniform level id in [minLevel, maxLevel]); listens for UI_Game_Completed (which
+//   re-checks the unlock states). A record that cannot be read, names a level the game
+//   configuration lacks, or holds more entries than the configuration has modes is treated
+//   as absent (kept aside as "DailyManager.bad", logged) and the list is drawn again; the
+//   unlock-hint flag of a readable record survives that. A saved entry's position is its
+//   mode (EASY, NORMAL, HARD, HELL). Every change is written at once, atomically, whatever
+//   the network says.
+// - entries: the day's list in mode order (what the daily view shows). GetDailyInfo(mode):
+//   the entry of a mode, or null.
+// - StartDailyMatch(mode): sets the current game to FILL, starts the entry's level in
+//   daily mode on the fill level manager (the last played level is left alone), pops every
+//   view but the scene loading one and pushes the in-game frame titled with the mode's
+//   name ("LB_DAILY_MODE_" + mode name). Answers false, doing nothing, for a mode without
+//   an entry.
+// - LevelComplete(section, levelId): the first entry of that section and level index is
+//   finished (FinishMatch); no match, nothing happens. FinishMatch(mode): marks the entry
+//   complete, adds one star on its first completion only, saves, then dispatches
+//   UI_Game_Completed (int_param1 section and int_param2 level of the running level,
+//   bool_param1 the new star, gameType the current game).
+// - CheckMatchStatus(): every entry unlocked when the star total reaches its unlockStar
+//   (saved when a state changed); run by Init, on every UI_Game_Completed and at every local
+//   midnight while the app runs (the list itself is redrawn only at start-up).
+// - CanShowUnlockHint(): the unlock dialog was never shown and EASY is open.
+//   IsShowUnlockHint reads as the flag; assigning it stores the flag and saves.
+//   IsMatchUnlock(mode): true without an entry or when its entry is unlocked.
+// - DrawLevel: the random source of the draw (tests seed or replace it).
+// DailyContext, CompleteDailyMatchContext and UnLockDailyMatchContext open the daily view,
+// the daily result and the daily unlock dialog.
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "data/config/proto/game_config.pb.h"
+#include "data/prefs/JsonHelper.h"
+#include "engine/time/Timers.h"
 #include "framework/Singleton.h"
+#include "framework/events/UIEvent.h"
 #include "framework/ui/BaseContext.h"
+
+namespace vantor {
+
+// The saved form of one entry: the drawn level id, completion and unlock state.
+struct UserDailyInfo {
+  int levelId = 0;
+  bool isComplete = false;
+  bool isUnlock = false;
+  template <class V>
+  void JsonFields(V& v) {
+    v.Field("levelId", levelId);
+    v.Field("isComplete", isComplete);
+    v.Field("isUnlock", isUnlock);
+  }
+};
+
+// The daily record file: the entries in mode order, the unlock-hint flag and the day stamp.
+struct UserDailyManager {
+  static constexpr const char* kRecordTypeName = "vantor.UserDailyManager";
+  std::vector<UserDailyInfo> levelInfos;
+  bool isShowUnlockHint = false;
+  int64_t lastCreateTime = 0;
+  template <class V>
+  void JsonFields(V& v) {
+    v.Field("levelInfos", levelInfos);
+    v.Field("isShowUnlockHint", isShowUnlockHint);
+    v.Field("lastCreateTime", lastCreateTime);
+  }
+};
+
+}  // namespace vantor
+
+// One entry of the day. `mode` is the GameConfigDailyMatch::MODE value; `levelId` the level's
+// index in its world and `section` the world's id; `uId` the drawn level id.
+struct DailyInfo {
+  int mode = 0;
+  int section = 0;
+  int levelId = 0;
+  bool isComplete = false;
+  bool isUnlock = false;
+  int uId = 0;
+  const GameConfigDailyMatch* config = nullptr;
+
+  int UnlockStar() const { return config ? config->unlockstar() : 0; }
+  void CheckUnlock();
+  // Fills levelId and section from uId; false when the configuration has no such level.
+  bool SetInfo();
+  vantor::UserDailyInfo toUserDailyInfo() const { return {uId, isComplete, isUnlock}; }
+};
 
 class DailyManager : public MonoBehaviourSingleton<DailyManager> {
  public:
-  struct DailyEntry {
-    int mode = 0;
-    int section = 0;
-    int levelId = 0;
-    bool complete = false;
+  using DailyEntry = DailyInfo;
+  static constexpr const char* kFileName = "DailyManager";
+
+  // The unlock-hint flag as a property: reading gives it, assigning stores it and saves.
+  class UnlockHintProperty {
+   public:
+    explicit UnlockHintProperty(DailyManager* owner) : owner_(owner) {}
+    operator bool() const { return owner_->isShowUnlockHint; }
+    UnlockHintProperty& operator=(bool value) {
+      owner_->isShowUnlockHint = value;
+      owner_->SaveData();
+      return *this;
+    }
+
+   private:
+    DailyManager* owner_;
   };
 
   void Init();
+  DailyInfo* GetDailyInfo(int mode);
   bool StartDailyMatch(int mode);
   void LevelComplete(int section, int levelId);
-  bool CanShowUnlockHint() const { return false; }
+  void FinishMatch(int mode);
+  void CheckMatchStatus();
+  bool CanShowUnlockHint();
+  bool IsMatchUnlock(int mode);
 
-  bool IsShowUnlockHint = false;
-  std::vector<DailyEntry> entries;
+  void SaveData();
+  void LoadData();
+  void CreateDailyList();
+
   bool inited() const { return inited_; }
+  // Whether the last FinishMatch added a star (the daily result flies it in).
+  bool lastFinishAddedStar() const { return lastFinishAddedStar_; }
+  static std::string ModeName(int mode);
+
+  bool isShowUnlockHint = false;
+  int64_t lastCreateTime = 0;
+  std::vector<DailyInfo> entries;
+  UnlockHintProperty IsShowUnlockHint{this};
+
+  static inline std::function<int(int minLevel, int maxLevel)> DrawLevel;
+
+ protected:
+  void OnDestroy() override;
 
  private:
+  void OnGameCompleted(OUIEvent& e);
+  void ArmMidnight();
+  // Keeps a copy of the record file aside before it is replaced.
+  void KeepRecordAside(const std::string& why);
+
   bool inited_ = false;
+  bool listening_ = false;
+  bool lastFinishAddedStar_ = false;
+  engine::TimerHandle midnight_;
 };
 
 class DailyContext : public Orvo::BaseContext {

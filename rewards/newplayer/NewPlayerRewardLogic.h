@@ -2,8 +2,9 @@
 // queue reach them.
 //
 // Contract: a component singleton. Initialize(rewards) stores the day-to-reward-string map
-// of the server settings; as an offer of the auto-dialog queue it never shows anything
-// (NeedShow and Show answer false).
+// of the server settings; HasRewards() is true; GetRewards() is the reward of the next day to
+// take (GameData::GetNewPlayerRewardsIndex()), "" when the table has none. As an offer of
+// the auto-dialog queue it never shows anything (NeedShow and Show answer false).
 #pragma once
 
 #include <map>
@@ -16,6 +17,8 @@ class NewPlayerRewardLogic : public BaseMonoSingleton<NewPlayerRewardLogic>, pub
  public:
   void Initialize(std::map<int, std::string> rewards) { rewards_ = std::move(rewards); }
   using BaseMonoSingleton<NewPlayerRewardLogic>::Initialize;
+  bool HasRewards() const { return true; }
+  std::string GetRewards() const;
   bool NeedShow() override { return false; }
   bool Show() override { return false; }
   const std::map<int, std::string>& rewards() const { return rewards_; }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "data/config/GameConfig.h"
 #include "data/save/SaveRecovery.h"
+#include "framework/LogUtil.h"
+#include "framework/util/CoreExtension.h"
 
 std::vector<std::string>& UIQueueTempData::Queue() {
   static std::vector<std::string> queue;
@@ -16,21 +19,55 @@ std::vector<std::string>& UIQueueTempData::Queue() {
 
 void UIQueueTempData::Save() { SaveRecovery::Write(PREFS_KEY, Queue()); }
 
+bool UIQueueTempData::IsKnownGame(const std::string& gameType) {
+  if (!Orvo::GameConfig::IsInitialized()) return false;
+  const GameType type = CoreExtension::ToGameType(gameType);
+  return type != GameType::UNKNOW && ToString(type) == gameType && Orvo::GameConfig::HasGame(type);
+}
+
 void UIQueueTempData::AddUnlockGame(const std::string& gameType) {
   auto& q = Queue();
   if (std::find(q.begin(), q.end(), gameType) == q.end()) q.push_back(gameType);
   Save();
 }
 
-bool UIQueueTempData::HasWaitShowUnlockGame() { return !Queue().empty(); }
+bool UIQueueTempData::HasWaitShowUnlockGame() {
+  if (!Orvo::GameConfig::IsInitialized()) return false;
+  auto& q = Queue();
+  bool dropped = false;
+  while (!q.empty() && !IsKnownGame(q.front())) {
+    LogUtil::LogError("UnLockGame_Queue: unknown game dropped:" + q.front());
+    q.erase(q.begin());
+    dropped = true;
+  }
+  if (dropped) Save();
+  return !q.empty();
+}
 
 std::string UIQueueTempData::GetWaitUnlockGame() {
+  if (!HasWaitShowUnlockGame()) return "";
   auto& q = Queue();
-  if (q.empty()) return "";
   std::string first = q.front();
   q.erase(q.begin());
   Save();
   return first;
+}
+
+std::string UIQueueTempData::GetWaitUnlockGameByGameType(GameType gameType) {
+  const std::string name = ToString(gameType);
+  if (!HasWaitShowUnlockGame()) return name;
+  auto& q = Queue();
+  auto it = std::find(q.begin(), q.end(), name);
+  if (it != q.end()) q.erase(it);
+  Save();
+  return name;
+}
+
+std::string UIQueueTempData::GetUnlockGame(GameType gameType) {
+  if (!Orvo::GameConfig::IsInitialized() || !Orvo::GameConfig::HasGame(gameType)) return "";
+  const std::string name = ToString(gameType);
+  const auto& q = Queue();
+  return std::find(q.begin(), q.end(), name) != q.end() ? name : "";
 }
 
 const std::vector<std::string>& UIQueueTempData::UnlockGameQueue() { return Queue(); }

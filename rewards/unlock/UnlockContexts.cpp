@@ -11,8 +11,10 @@
 
 UnLockNewGameContext::UnLockNewGameContext(std::string gameName)
     : Orvo::BaseContext(Orvo::UIType::UnLockNewGameView), GameName(std::move(gameName)) {
+  // Only a game whose level manager can be made becomes current (a name that does not parse,
+  // or a dormant module, would leave the level flow without a way on).
   const GameType parsed = CoreExtension::ToGameType(GameName);
-  if (parsed != GameType::UNKNOW) LevelManager::gameType = parsed;
+  if (parsed != GameType::UNKNOW && LevelManager::CanCreateLevelManager(parsed)) LevelManager::gameType = parsed;
 }
 
 namespace {

@@ -4,7 +4,8 @@
 // - UnLockGameContext(isTempUnlock): the unlock-a-game dialog for LevelManager's current game
 //   (isTempUnlock: opened because a trial ran out). UnLockSectionContext(sectionId,
 //   isTempUnlock) keeps the section id in the static SectinID. UnLockNewGameContext(name)
-//   stores GameName and sets LevelManager::gameType to the type parsed from the name.
+//   stores GameName and sets LevelManager::gameType to the type parsed from the name when
+//   that type's level manager can be made (else the current game stays).
 // - UnlockGameLogic: needs showing while its static PauseShow is false, the home scene is
 //   active, the home context is on top and a newly unlocked game waits to be announced;
 //   Show() asks again and pushes UnLockNewGameContext with the waiting game.

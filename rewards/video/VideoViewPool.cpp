@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Template.h"
+#include "rewards/video/VideoADButton.h"
 #include "services/ads/AdTool.h"
+#include "services/ads/AdsManager.h"
 
 engine::GameObject* VideoViewPool::ShowVideoView() {
   engine::Engine* e = engine::Engine::Current();
@@ -20,16 +22,30 @@ engine::GameObject* VideoViewPool::ShowVideoView() {
   return panel_.get();
 }
 
-void VideoViewPanel::Awake() {
-  if (btnClose) btnClose->onClick.AddListener([this] { gameObject()->SetActive(false); });
-  if (btnWatch) btnWatch->onClick.AddListener([this] { OnWatch(); });
+void VideoViewPool::HideVideoView() {
+  if (panel_) panel_->SetActive(false);
 }
 
-void VideoViewPanel::OnEnable() {
-  if (txtNoVideo) txtNoVideo->SetActive(false);
+void VideoViewPanel::Awake() {
+  if (btnClose) btnClose->onClick.AddListener([this] { gameObject()->SetActive(false); });
+  // A watch button with its own video button asks and pays through it.
+  if (btnWatch && !btnWatch->gameObject()->GetComponent<VideoADButton>())
+    btnWatch->onClick.AddListener([this] { OnWatch(); });
+}
+
+void VideoViewPanel::OnEnable() { RefreshNoVideo(); }
+
+void VideoViewPanel::Update() { RefreshNoVideo(); }
+
+void VideoViewPanel::RefreshNoVideo() {
+  if (!txtNoVideo) return;
+  AdsManager* ads = AdsManager::HasInstance() ? AdsManager::Instance() : nullptr;
+  const bool ready = ads && ads->isRewardVideoReady();
+  if (txtNoVideo->activeSelf() == ready) txtNoVideo->SetActive(!ready);
 }
 
 void VideoViewPanel::OnWatch() {
-  const bool shown = AdTool::inst().IsRewardAvaiable() && AdTool::inst().ShowVideo("VideoView");
+  AdsManager* ads = AdsManager::Instance();
+  const bool shown = ads && ads->showRewardVideo(VideoClickFrom::shop);
   if (!shown && txtNoVideo) txtNoVideo->SetActive(true);
 }

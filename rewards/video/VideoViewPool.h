@@ -5,9 +5,10 @@
 //   again when the earlier one was destroyed with its scene), and parents it under the
 //   scene object "CanvasRoot" when that exists (last sibling, so it draws on top).
 //   Returns the panel (null when the template cannot be made).
-// - VideoViewPanel (on the panel's root): its close button hides the panel; its watch
-//   button asks the ad front end for a rewarded video ("VideoView") and, when none can be
-//   shown, shows the "video is loading" line instead. No reward is granted here.
+// - HideVideoView() hides it (nothing when it was never made).
+// - VideoViewPanel (on the panel's root): its close button hides the panel. Its watch
+//   button carries a VideoADButton (source shop: the free-coins video, paid and counted by
+//   that button's rule); while no video is ready the "video is loading" line shows.
 // VideoViewPanel is registered as "VideoViewPanel" by RegisterShellHomeExtraComponents().
 // Main thread only.
 #pragma once
@@ -22,6 +23,7 @@ class VideoViewPool {
   static constexpr const char* kTemplate = "View/Home/VideoView";
   static engine::GameObject* ShowVideoView();
   static engine::GameObject* Current() { return panel_.get(); }
+  static void HideVideoView();
 
  private:
   static inline engine::Ref<engine::GameObject> panel_;
@@ -34,6 +36,8 @@ class VideoViewPanel : public engine::Component {
   engine::Ref<engine::GameObject> txtNoVideo;
 
   void OnWatch();
+  // Shows the "video is loading" line while no rewarded video is ready.
+  void RefreshNoVideo();
 
   static void Describe(engine::TypeBuilder<VideoViewPanel>& t) {
     t.Field("btnClose", &VideoViewPanel::btnClose)
@@ -44,4 +48,5 @@ class VideoViewPanel : public engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
 };

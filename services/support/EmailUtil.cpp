@@ -1,48 +1,79 @@
 #include "services/support/EmailUtil.h"
 
-#include <ctime>
-#include <string>
+#include <cstdlib>
 
-#include "engine/native/NativeBridge.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Time.h"
+#include "engine/platform/LinkOpener.h"
 #include "framework/LogUtil.h"
-#include "framework/util/GameUtil.h"
+#include "services/support/DeviceInfo.h"
+#include "services/support/ServiceSettings.h"
 
-namespace {
-
-// Offset of local time from GMT in whole hours, now.
-long GmtOffsetHours() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  std::tm utc{};
-  localtime_r(&now, &local);
-  gmtime_r(&now, &utc);
-  utc.tm_isdst = local.tm_isdst;
-  const double diff = std::difftime(std::mktime(&local), std::mktime(&utc));
-  return static_cast<long>(diff / 3600);
+std::string EmailUtil::FormEscape(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '*') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
 }
 
-}  // namespace
+std::string EmailUtil::MyEscapeURL(const std::string& text) {
+  std::string escaped = FormEscape(text);
+  std::string out;
+  out.reserve(escaped.size());
+  for (char c : escaped) {
+    if (c == '+')
+      out += "%20";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string EmailUtil::TimeZoneText(int offsetMinutes) {
+  const int total = std::abs(offsetMinutes);
+  const int hours = total / 60, minutes = total % 60;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "GMT%c%02d%02d", offsetMinutes < 0 ? '-' : '+', hours, minutes);
+  return buf;
+}
+
+std::string EmailUtil::SupportAddress() { return ServiceSettings::Get().supportMail; }
 
 std::string EmailUtil::getDefalutContent() {
   std::string s;
-  s += "----------------------------------------\n";
+  s += "--------------------------\n";
   s += "Please don't delete the important info below!\n";
-  s += std::string("Version=") + kAppVersion + " native=13\n";
-  s += "UDID=" + GameUtil::GetDeviceIdfa() + "\n";
-  s += "os Ver=Linux\n";
-  s += "Model=desktop\n";
-  s += "TimeZone=" + std::to_string(GmtOffsetHours()) + "\n";
-  s += "Screen=" + std::to_string(engine::Platform::screenWidth()) + "x" + std::to_string(engine::Platform::screenHeight()) + "\n";
-  s += "Language=" + engine::Platform::language();
+  s += "Version=" + DeviceInfo::AppVersion() + " native=13\n";
+  s += "UDID=" + DeviceInfo::DeviceId() + "\n";
+  s += "os Ver=" + DeviceInfo::OsDescription() + "\n";
+  s += "Model=" + DeviceInfo::DeviceModel() + "\n";
+  s += "TimeZone=" + TimeZoneText(engine::Clock::UtcOffsetMinutes()) + "\n";
+  s += "Screen=" + DeviceInfo::ScreenText() + "\n";
+  s += "Language=" + DeviceInfo::SystemLanguage() + "\n";
   return s;
 }
 
-void EmailUtil::ContactUs(const std::string& content) {
-  last_ = Mail{kSupportAddress, std::string("Kivora V") + kAppVersion + " " + "Android", content};
-  if (engine::NativeBridge::HasClass(kMailClass)) {
-    engine::NativeBridge::CallStatic(kMailClass, "ContactUs", {last_.to, last_.subject, last_.body});
-    return;
+bool EmailUtil::SendEmail(const std::string& email, const std::string& subject, const std::string& body) {
+  const std::string url = "mailto:" + email + "?subject=" + MyEscapeURL(subject) + "&body=" + MyEscapeURL(body);
+  last_ = Mail{email, subject, body, url};
+  if (email.empty()) {
+    LogUtil::LogError("EmailUtil: no support address in the settings");
+    return false;
   }
-  LogUtil::Log("EmailUtil.ContactUs: no mail composer; to " + last_.to + ", subject " + last_.subject);
+  return engine::LinkOpener::OpenMail(url);
+}
+
+void EmailUtil::ContactUs(const std::string& content) {
+  SendEmail(SupportAddress(), std::string("Kivora V") + kAppVersion + " " + "Android", content);
 }

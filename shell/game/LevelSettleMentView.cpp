@@ -30,6 +30,7 @@
 #include "services/ads/AdsManager.h"
 #include "services/ads/Message.h"
 #include "services/share/ShareManager.h"
+#include "services/support/ZEBPlugin.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/ext/UIExtension.h"
 #include "shell/game/CompleteBadgeView.h"
@@ -668,6 +669,8 @@ void LevelSettleMentView::OnNoThanksClicked() {
         if (type == CoinType::Last || (type == CoinType::First && animTime <= 0)) self->goToNext();
       },
       PositionOf(goldJumpTransfrom), PositionOf(glodSecondPoint), PositionOf(glodEndPoint));
+  // The panel covers the coin counter: it goes so the coins are seen reaching the counter.
+  if (rewardPanelAnimator) rewardPanelAnimator->gameObject()->SetActive(false);
   if (!flight) goToNext();
 }
 
@@ -717,6 +720,7 @@ void LevelSettleMentView::OnVideoCloseed(const std::string& from) {
           if (type == CoinType::Last || (type == CoinType::First && animTime <= 0)) self->goToNext();
         },
         PositionOf(self->glodSecondPoint), PositionOf(self->glodSecondPoint), PositionOf(self->glodEndPoint));
+    if (self->rewardPanelAnimator) self->rewardPanelAnimator->gameObject()->SetActive(false);
     player->AddCoin(reward - added, enCoinChangeType::levelup_double, false, 0);
     if (!flight) self->goToNext();
   };

@@ -70,7 +70,8 @@ void PauseView::OnEnter(ContextPtr) {
 void PauseView::InitUI() {
   const bool muted = AudioManager::IsMuted();
   if (txtSound)
-    if (auto* label = txtSound->gameObject()->GetComponent<MultiText>()) label->SetKey(muted ? "str_SoundOn" : "str_SoundOff");
+    // The label names the state the player hears, as the icon beside it shows it.
+    if (auto* label = txtSound->gameObject()->GetComponent<MultiText>()) label->SetKey(muted ? "str_SoundOff" : "str_SoundOn");
   if (soundImg) soundImg->SetEnabled(!muted);
 }
 

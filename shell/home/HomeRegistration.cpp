@@ -5,15 +5,17 @@
 #include "rewards/honor/HonorView.h"
 #include "rewards/mission/MissionView.h"
 #include "rewards/slot/SlotContext.h"
+#include "rewards/unlock/RewardsRegistration.h"
 #include "rewards/video/VideoViewPool.h"
 #include "shell/home/HomeSprites.h"
 
 void RegisterShellHomeExtraComponents() {
   using engine::ComponentRegistry;
-  ComponentRegistry::Register<DailyView>("DailyView");
-  ComponentRegistry::Register<MissionView>("MissionView");
   ComponentRegistry::Register<HonorView>("HonorView");
   ComponentRegistry::Register<SlotView>("SlotView");
   ComponentRegistry::Register<VideoViewPanel>("VideoViewPanel");
   RegisterHomeSprites();
+  RegisterUnlockRewardComponents();
+  RegisterDailyComponents();
+  RegisterMissionComponents();
 }

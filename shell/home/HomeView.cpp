@@ -10,6 +10,7 @@
 #include "data/flow/LevelManager.h"
 #include "data/save/GameData.h"
 #include "engine/scene/Resources.h"
+#include "shell/ShellSprites.h"
 #include "engine/time/Timers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,7 @@
 #include "framework/util/CoreExtension.h"
 #include "rewards/daily/DailyManager.h"
 #include "rewards/honor/HonorManager.h"
+#include "rewards/mission/MissionButton.h"
 #include "rewards/mission/MissionContext.h"
 #include "rewards/shop/ShopContext.h"
 #include "rewards/slot/SlotContext.h"
@@ -32,6 +34,7 @@
 #include "services/ads/AdTool.h"
 #include "services/promotion/PromotionUtil.h"
 #include "services/support/EmailUtil.h"
+#include "services/support/ZEBPlugin.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/dialogs/DialogLogic.h"
 #include "shell/ext/UIExtension.h"
@@ -70,11 +73,7 @@ void SetChildActive(GameObject* root, std::string_view path, bool on) {
 }
 
 // A sprite name that resolves: a code-made or built-in sprite, or a picture file that exists.
-bool SpriteAvailable(const std::string& name) {
-  if (name.empty()) return false;
-  if (name.rfind("builtin/", 0) == 0 || name.rfind("shell/", 0) == 0) return true;
-  return engine::Resources::FindFile(name, {".png"}).has_value();
-}
+bool SpriteAvailable(const std::string& name) { return ShellSpriteAvailable(name); }
 
 std::string Fraction(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
 
@@ -411,7 +410,7 @@ void HomeView::OnClickButton_start() {
 
 void HomeView::OnClickButton_dailyChallenge() { Orvo::ContextManager::Instance()->Push(std::make_shared<DailyContext>()); }
 
-void HomeView::onMissionClicked() { Orvo::ContextManager::Instance()->Push(std::make_shared<MissionContext>()); }
+void HomeView::onMissionClicked() { MissionButton::OpenMissions(); }
 
 void HomeView::OnBtnTimeRewardClicked() {
   if (hasTimeReward()) {
@@ -438,7 +437,7 @@ void HomeView::OnClickButton_sound() {
   if (soundToggle) AudioManager::IsMuted(soundToggle->isOn());
 }
 
-void HomeView::OnClickButton_home() { ZEBPlugin::showZEB(nullptr); }
+void HomeView::OnClickButton_home() { ZEBPlugin::Get()->showZEB(nullptr); }
 
 void HomeView::OnClickButton_fake() {
   if (fakeView) {
@@ -512,7 +511,7 @@ void HomeView::LocalteTheUnlockGameType(GameType gameType) {
     SetScroll(index == n - 1 ? 0.f : 1.f - static_cast<float>(index) / static_cast<float>(n));
     if (GameData::GetGameUnLockData()->IsUnlock(info->GameType))
       Orvo::ContextManager::Instance()->Push(
-          std::make_shared<UnLockNewGameContext>(UIQueueTempData::GetWaitUnlockGame()));
+          std::make_shared<UnLockNewGameContext>(UIQueueTempData::GetWaitUnlockGameByGameType(gameType)));
     else
       Orvo::ContextManager::Instance()->Push(std::make_shared<UnLockGameContext>(false));
     return;
@@ -571,7 +570,7 @@ double HomeView::getTimeRewardTotalSeconds() const {
 
 bool HomeView::hasTimeReward() const {
   const timedReward* settings = TimedRewardSettings();
-  return settings && getTimeRewardTotalSeconds() > settings->time * 60;
+  return settings && !settings->GetRewards().empty() && getTimeRewardTotalSeconds() > settings->time * 60;
 }
 
 std::string HomeView::getCountDonwTimeStr() const {
@@ -585,6 +584,10 @@ std::string HomeView::getCountDonwTimeStr() const {
 }
 
 void HomeView::timerRewardCall() {
+  // Without rewards to draw (no settings, or a refused list) the slot machine is not offered.
+  const timedReward* settings = TimedRewardSettings();
+  if (btnTimeReward && btnTimeReward->gameObject()->parent())
+    btnTimeReward->gameObject()->parent()->SetActive(settings && !settings->GetRewards().empty());
   const std::string text = getCountDonwTimeStr();
   if (txtTimeReward) txtTimeReward->text = text;
   if (txtTimeObject) txtTimeObject->SetActive(!text.empty());

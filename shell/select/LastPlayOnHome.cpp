@@ -9,6 +9,7 @@
 #include "engine/time/Timers.h"
 #include "framework/LogUtil.h"
 #include "framework/util/GameUtil.h"
+#include "shell/ShellSprites.h"
 
 namespace {
 
@@ -75,11 +76,9 @@ bool LastPlayOnHome::InitLastPlayView(const std::vector<Orvo::ResponseGameInfoPt
   const std::string gameName = named ? named->GetName() : info->GetName();
   if (textLastLevel) textLastLevel->text = gameName + " " + section->Name() + "-" + std::to_string(level + 1);
   if (imageGame) {
+    // A configured icon without a picture keeps the template's game icon (as the home card).
     auto icon = GlobalGameController::Instance()->GetGameIcon(game);
-    if (icon && !icon->empty())
-      imageGame->SetSpriteName(*icon);
-    else
-      imageGame->SetSprite(std::shared_ptr<const engine::Sprite>());
+    if (icon && ShellSpriteAvailable(*icon)) imageGame->SetSpriteName(*icon);
   }
   return true;
 }

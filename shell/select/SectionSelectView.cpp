@@ -165,13 +165,25 @@ void SectionSelectView::initUI() {
                        }));
 }
 
+namespace {
+// A world's name in the device language: the catalogue's name of its section (as the game
+// header and the level grid show it), else the language list's text of its key.
+std::string WorldName(const GameConfigWorld& world) {
+  for (const SaveSectionInfo& section : LevelManager::getSectionList())
+    if (section.Id == world.uid() && !section.Name.empty()) return section.Name;
+  return vantor::VantorConfig::GetName(world);
+}
+}  // namespace
+
 GameObject* SectionSelectView::CreateItem(const GameConfigWorld& world, int position, ItemState& state) {
   if (!sectionTemplate || !group) {
     LogUtil::LogError("SectionSelectView: the template has no item or no list content", this);
     return nullptr;
   }
-  itemIndex = itemIndex + 1;
-  if (itemIndex >= static_cast<int>(sectionItemColors.size())) itemIndex = 1;
+  // A world keeps one colour: colours 1 .. n-1 in turn by the world's place in the list (as
+  // its boards take them), the same on every rebuild.
+  const int colours = static_cast<int>(sectionItemColors.size());
+  itemIndex = colours > 1 ? 1 + position % (colours - 1) : 0;
   GameObject* item = Instantiate(sectionTemplate.get(), group.get());
   if (!item) return nullptr;
   colorIndexOf_[item] = itemIndex;
@@ -204,7 +216,7 @@ SectionSelectView::ItemState SectionSelectView::RefreshItem(const GameConfigWorl
   const bool hasColor = colorIndex >= 0 && colorIndex < static_cast<int>(sectionItemColors.size());
   for (engine::ui::Text* text : item->GetComponentsInChildren<engine::ui::Text>(true)) {
     const std::string& name = text->gameObject()->name();
-    if (name == "name") text->text = vantor::VantorConfig::GetName(world);
+    if (name == "name") text->text = WorldName(world);
     if (name == "txt_unlock_star") unlockStarText = text;
     if (name == "text_star")
       starText = text;

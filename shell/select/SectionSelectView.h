@@ -27,7 +27,10 @@
 //   pops the list and plays the world's next level (LevelManager::playGame, then a
 //   GameContext push that the view stack folds into the frame already on top) or pushes
 //   LevelSelectContext for a complete world.
-// - Data_UnLockSection redraws every item in place with its own colour index.
+// - Data_UnLockSection redraws every item in place with its own colour index. A world's
+//   colour index is 1 + its list position modulo (colours - 1), the same on every rebuild;
+//   its "name" is the catalogue section's name in the device language (the language list's
+//   text of its key when the catalogue has none).
 // - Leaving (OnExit) destroys the items at once, plays the fly-out sound 0.1 s later and
 //   hides the view; re-entering while the items live does nothing.
 // - The new-sections flag: preference bool "ExtSectionFlag-" + the game type's name.

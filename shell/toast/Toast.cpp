@@ -54,7 +54,15 @@ void Toast::showToast(const std::string& message) {
 
 void Toast::setMessage(const std::string& message) {
   showTimes += 1;
-  if (messageText) messageText->text = message;
+  if (messageText) {
+    // A message wider than the widest box wraps onto more lines inside it.
+    messageText->text = message;
+    messageText->horizontalOverflow = engine::HorizontalWrap::Overflow;
+    const bool wide = messageText->preferredWidth() > kMaxTextWidth;
+    auto* limit = messageText->gameObject()->GetOrAddComponent<engine::ui::LayoutElement>();
+    limit->preferredWidth = wide ? kMaxTextWidth : -1;
+    if (wide) messageText->horizontalOverflow = engine::HorizontalWrap::Wrap;
+  }
   if (rectTransform) engine::ui::LayoutRebuilder::ForceRebuildLayoutImmediate(rectTransform.get());
   engine::Invoke(this, kShowSeconds, [this] { hideMessage(); });
 }

@@ -4,7 +4,8 @@
 // - Toast.showToast(message) shows the latest message in the one live toast, made from the
 //   template "Prefabs/Toast" (a root of the active scene) when none is live. Every message
 //   extends the toast's life: it disappears (its object is destroyed) 3 s of game time after
-//   the latest call; only the latest text is visible. A toast destroyed with its scene is
+//   the latest call; only the latest text is visible. The toast draws above every view (the
+//   views' sorting layer); a message wider than kMaxTextWidth wraps. A toast destroyed with its scene is
 //   simply made again by the next call.
 // - QuickMessageTextPool: the first pool component of a run becomes `This` and makes five
 //   inactive copies of "View/Other/QuickMessageText" under its own object; a second pool
@@ -31,6 +32,8 @@ class Toast : public engine::Component {
  public:
   static constexpr const char* kTemplatePath = "Prefabs/Toast";
   static constexpr float kShowSeconds = 3.f;
+  // The widest text line of the box (reference units); longer messages wrap.
+  static constexpr float kMaxTextWidth = 860.f;
 
   engine::Ref<engine::ui::Text> messageText;
   engine::Ref<engine::GameObject> rectTransform;

@@ -6,6 +6,7 @@
 #include "shell/widgets/ButtonWidgets.h"
 #include "shell/widgets/PageView.h"
 #include "shell/widgets/SceneButtons.h"
+#include "shell/widgets/SoundMarks.h"
 #include "shell/widgets/StatuImage.h"
 
 void RegisterShellWidgetComponents() {
@@ -25,4 +26,5 @@ void RegisterShellWidgetComponents() {
   ComponentRegistry::Register<LineRendererLayer>("LineRendererLayer");
   ComponentRegistry::Register<LineRenderQueueSetter>("LineRenderQueueSetter");
   ComponentRegistry::Register<ImageRenderQueueSetter>("ImageRenderQueueSetter");
+  ComponentRegistry::Register<SoundMarks>("SoundMarks");
 }

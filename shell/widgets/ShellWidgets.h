@@ -2,7 +2,7 @@
 // registry under their class names: StatuImage, ButtonAudio, ButtonAudioIgnore,
 // ToggleTextColor, ButtonSwitchSprite, ClickEventBinding, BtnGoToScene, LoadExamples,
 // UICompatibility, PageView, CanvasLayer, ParticleLayer, LineRendererLayer,
-// LineRenderQueueSetter, ImageRenderQueueSetter. Idempotent.
+// LineRenderQueueSetter, ImageRenderQueueSetter, SoundMarks. Idempotent.
 #pragma once
 
 void RegisterShellWidgetComponents();

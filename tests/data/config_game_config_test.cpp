@@ -172,7 +172,7 @@ TEST_F(GameConfigTest, BytesThatDoNotDecodeLeaveTheConfigurationAsItWas) {
   EXPECT_EQ(VantorConfig::getConfig(), before);
 }
 
-TEST_F(GameConfigTest, RepeatedLevelIdsFailTheLevelTable) {
+TEST_F(GameConfigTest, RepeatedIdsRefuseTheConfiguration) {
   GameConfigAll all;
   for (int i = 0; i < 2; ++i) {
     auto* l = all.add_levels();
@@ -182,8 +182,17 @@ TEST_F(GameConfigTest, RepeatedLevelIdsFailTheLevelTable) {
   }
   std::string raw;
   ASSERT_TRUE(all.SerializeToString(&raw));
+  // Before, the configuration was taken and the first level lookup threw out of the game.
+  VantorConfig::GetSingleton()->LoadData(Packed());
+  auto* before = VantorConfig::getConfig();
   VantorConfig::GetSingleton()->LoadData(Zip(raw));
-  EXPECT_THROW(VantorConfig::GetLevelConfig(1), std::runtime_error);
+  EXPECT_EQ(VantorConfig::getConfig(), before);
+  EXPECT_NO_THROW(VantorConfig::GetLevelConfig(1));
+  // The same for repeated worlds.
+  GameConfigAll worlds = GameConfigPacker::Build(config_test::LevelsJson(), config_test::WorldsJson());
+  *worlds.add_worlds() = worlds.worlds(0);
+  VantorConfig::GetSingleton()->LoadData(Zip(worlds.SerializeAsString()));
+  EXPECT_EQ(VantorConfig::getConfig(), before);
 }
 
 TEST_F(GameConfigTest, WorldNameIsTheLangKeyText) {

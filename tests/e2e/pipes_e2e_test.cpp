@@ -135,4 +135,13 @@ TEST_F(PipesE2E, TheEditorMakesALevelThatThePlaySceneLoadsAndIsSolved) {
   EXPECT_EQ(pieces, 4u) << played.output;
 }
 
+TEST_F(PipesE2E, SecondaryClicksInTheEditorNeitherEraseNorDraw) {
+  const AppRun made = RunApp(Common() + " --scene plumber_editor --seconds 9 --script " + std::string(KIVORA_E2E_SCRIPTS) +
+                             "/pipes_editor_secondary_click.txt");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const nlohmann::json section = nlohmann::json::parse(ReadText(dir / "data" / "LevelData" / "_PLUMBER_TEMP.txt"));
+  ASSERT_EQ(section.at("Levels").size(), 1u);
+  EXPECT_EQ(section.at("Levels")[0].at("Pipes").size(), 4u) << "the right-clicked cells kept their pieces";
+}
+
 }  // namespace

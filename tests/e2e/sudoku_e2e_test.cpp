@@ -1,8 +1,10 @@
 // The sudoku puzzle in the real app, headless, opened with --scene: a shipped level solved by
-// tapping each empty cell and then its digit's button, and the level result shown.
+// tapping each empty cell and then its digit's button, and the level result shown; and the
+// authoring scene making, digging and saving a level that the module's solver then checks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,10 @@
 #include <vector>
 
 #include "run_app.h"
+// The module's rules depend on nothing but the standard library; compiled in here so the saved
+// line is checked by the very solver the generator uses.
+#include "puzzles/colour_sliding_sudoku/sudoku/rules/SudokuGenCore.cpp"
+#include "tests/puzzles/sudoku/sudoku_level_check.h"
 
 namespace {
 
@@ -79,6 +85,33 @@ TEST_F(SudokuE2E, ShippedLevelSolvedByTapsShowsTheResult) {
   EXPECT_TRUE(fs::exists(shot));
   if (const char* keep = std::getenv("KIVORA_SCREENS"))
     fs::copy_file(shot, fs::path(keep) / "sudoku-play.png", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(SudokuE2E, AuthoringSceneSavesAUniquePuzzleLine) {
+  const std::string shot = (dir / "authoring.png").string();
+  const fs::path file = dir / "data" / "SudokuGen" / "data.txt";
+  const std::string buttons = "SudokuGen/Canvas/Buttons/";
+  const std::string script = "wait 1\nexpect-text SudokuGen/Canvas/Count/input/txtInput 44\n"
+                             "tap " + buttons + "btnSave\nwait 0.2\n"
+                             "expect-text SudokuGen/Canvas/message Dig a puzzle first\n"
+                             "tap " + buttons + "btnGenEnd\nwait 0.2\nexpect-active SudokuGen/Canvas/Board/Grid/r8c8\n"
+                             "tap " + buttons + "btnGenStart\nwait 0.3\n"
+                             "expect-text SudokuGen/Canvas/message Puzzle: 44 empty cells, one solution\n"
+                             "tap " + buttons + "btnSave\nwait 0.3\n"
+                             "expect-text SudokuGen/Canvas/message Saved level 1 to " + file.string() + "\n"
+                             "screenshot " + shot + "\n";
+  const auto r = Play(script, "--scene SudokuGen");
+  ASSERT_EQ(r.exitCode, 0) << script << r.output;
+
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  sudoku_test::ExpectPlayableLevel(lines[0], 44);
+
+  EXPECT_TRUE(fs::exists(shot));
+  if (const char* keep = std::getenv("KIVORA_SCREENS"))
+    fs::copy_file(shot, fs::path(keep) / "sudoku-authoring.png", fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

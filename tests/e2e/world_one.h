@@ -41,4 +41,35 @@ inline std::string Solve(const Level& level) {
   return line + " over 2\n";
 }
 
+// The completions of world 1 (1-based) after which the player levels up and the result
+// shows the level-up reward: a new player starts at level 0 and each beginner level pays
+// the experience of the "beginner" difficulty against the player-level table.
+inline std::vector<int> LevelUpsInWorldOne() {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/assets/json_data.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto doc = nlohmann::json::parse(text.str());
+  auto numbers = [](const std::string& list) {
+    std::vector<int> out;
+    std::stringstream items(list);
+    for (std::string item; std::getline(items, item, ',');) out.push_back(std::stoi(item));
+    return out;
+  };
+  const std::vector<int> need = numbers(doc.at("userLevel").at("experience").get<std::string>());
+  const int gain = numbers(doc.at("gameExperience").at("experience").get<std::string>()).front();
+  std::vector<int> out;
+  int level = 0, exp = 0;
+  for (int done = 1; done <= 20; ++done) {
+    exp += gain;
+    bool up = false;
+    while (level < static_cast<int>(need.size()) && exp >= need[static_cast<size_t>(level)]) {
+      exp -= need[static_cast<size_t>(level)];
+      ++level;
+      up = true;
+    }
+    if (up) out.push_back(done);
+  }
+  return out;
+}
+
 }  // namespace e2e

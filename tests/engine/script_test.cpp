@@ -65,6 +65,23 @@ TEST_F(ScriptFixture, ExpectationsReportTheFailingLine) {
   EXPECT_FALSE(r.ok) << "an inactive target cannot be tapped";
 }
 
+TEST_F(ScriptFixture, ASecondaryTapDoesNotFireAButton) {
+  auto r = RunText("tap2 CanvasRoot/btnPlay\nframes 2\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(clicks, 0) << "buttons answer the primary button only";
+  r = RunText("tap CanvasRoot/btnPlay\nframes 2\n");
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScriptFixture, AQuitEndsTheScriptAndNamesItsLine) {
+  // The button quits the app, as the quit dialog's confirm does.
+  root.canvasObject->Find("btnPlay")->GetComponent<ui::Button>()->onClick.AddListener([] { Engine::Get().Quit(); });
+  auto r = RunText("wait 0.1\ntap CanvasRoot/btnPlay\ntap CanvasRoot/btnPlay\nexpect-text CanvasRoot/txtTitle Other\n");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.quitAtLine, 2);
+  EXPECT_EQ(clicks, 1) << "nothing after the quit runs";
+}
+
 TEST_F(ScriptFixture, ParseRejectsBadLines) {
   struct Case {
     const char* text;

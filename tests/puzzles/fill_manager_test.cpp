@@ -112,7 +112,7 @@ TEST_F(FillManagerTest, DailyCompletionGoesToTheDailyChallenge) {
   app.StepSeconds(0.3);
   ASSERT_EQ(bus.Count(enUIEventID::UI_Game_Completed), 1);
   EXPECT_EQ(bus.Last(enUIEventID::UI_Game_Completed)->params.int_param1, 8);
-  EXPECT_TRUE(daily->entries[0].complete);
+  EXPECT_TRUE(daily->entries[0].isComplete);
 }
 
 TEST_F(FillManagerTest, NormalCompletionGoesToTheLevelFlow) {

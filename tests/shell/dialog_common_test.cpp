@@ -5,6 +5,7 @@
 #include "framework/audio/AudioManager.h"
 #include "framework/events/UIEvent.h"
 #include "framework/text/MultiText.h"
+#include "services/ads/AdNetwork.h"
 #include "services/support/CompensationManager.h"
 #include "shell/dialogs/CommonDialogs.h"
 #include "shell/game/CompleteBadgeView.h"
@@ -148,6 +149,7 @@ TEST_F(Dialogs, CompletionBadgeClosesWithOnePopPerTapAfterReopening) {
 }
 
 TEST_F(Dialogs, FreeCoinsDialogShowsItsRewardAndNeedsAVideo) {
+  adnet::AdNetwork::Get().SetNextOutcome(adnet::Outcome::NeverLoads);  // no video ready
   Push(std::make_shared<FreeHintContext>());
   FreeHintView* view = View<FreeHintView>(Orvo::UIType::FreeHintView);
   ASSERT_NE(view, nullptr);
@@ -171,7 +173,7 @@ TEST_F(Dialogs, PauseSoundToggleKeepsLabelIconAndSwitchInStep) {
   for (bool muted : {true, false, true}) {
     view->soundToggle->SetIsOn(muted);
     EXPECT_EQ(AudioManager::IsMuted(), muted);
-    EXPECT_EQ(label->MultiKey, muted ? "str_SoundOn" : "str_SoundOff");
+    EXPECT_EQ(label->MultiKey, muted ? "str_SoundOff" : "str_SoundOn");
     EXPECT_EQ(view->soundImg->enabled(), !muted);
   }
   AudioManager::IsMuted(false);

@@ -207,7 +207,7 @@ TEST_F(Home, NavigationButtonsPushTheirScreens) {
   EXPECT_TRUE(TopIs<HomeContext>());
   // Support mail: the default body goes to the composer.
   Click(home->btnEmail);
-  EXPECT_EQ(EmailUtil::lastMail().to, EmailUtil::kSupportAddress);
+  EXPECT_EQ(EmailUtil::lastMail().to, EmailUtil::SupportAddress());
   EXPECT_EQ(EmailUtil::lastMail().subject, std::string("Kivora V") + EmailUtil::kAppVersion + " Android");
   EXPECT_NE(EmailUtil::lastMail().body.find("Please don't delete the important info below!"), std::string::npos);
   // The video offer shows the one pooled panel.

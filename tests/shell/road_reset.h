@@ -25,6 +25,10 @@
 #include "rewards/unlock/UIQueueTempData.h"
 #include "services/report/ReportError.h"
 #include "shell/dialogs/LauncherView.h"
+#include "services/ads/ATAdManager.h"
+#include "services/ads/AdNetwork.h"
+#include "services/ads/AdTool.h"
+#include "services/analytics/ThirdSDK.h"
 #include "shell/game/GameContext.h"
 #include "shell/home/HomeView.h"
 
@@ -48,6 +52,11 @@ inline void ResetRun() {
   PlayerExpQueue::Queue().clear();
   OrvoSceneManager::activeSceneName.clear();
   engine::Resources::ClearOverrides();
+  // The stand-in ad network forgets its units, loads and scripted outcomes.
+  adnet::AdNetwork::Get().ResetForTests();
+  ATAdManager::Common::GetSingleton()->ResetForTests();
+  AdTool::inst().ResetForTests();
+  ThirdInnerSdk::StatsSDK::inst().SetEventsFile("");
 }
 
 // The home scene is active and the home context is on top of the view stack.

@@ -46,7 +46,8 @@ TEST_F(SectionSelectTest, DrawsEachWorldWithItsStateMarkAndProgress) {
     EXPECT_EQ(view->GetState(*FillLevelManager::getWorld(r.uId), false), r.state);
     for (const char* mark : {"complete", "current", "lock"}) EXPECT_EQ(Active(item, mark), std::string(mark) == r.mark) << mark;
     EXPECT_EQ(TextAt(item, "text_star"), r.progress);
-    EXPECT_EQ(TextAt(item, "name"), vantor::VantorConfig::GetName(*FillLevelManager::getWorld(r.uId)));
+    // The world's name is its catalogue section's name in the device language.
+    EXPECT_EQ(TextAt(item, "name"), kWorlds[static_cast<size_t>(r.uId - 1)].name);
     EXPECT_FLOAT_EQ(item->transform().anchoredPosition().y, r.y);
   }
   EXPECT_EQ(TextAt(view->ItemOf(3), "lock/txt_unlock_star"), "50");
@@ -71,6 +72,22 @@ TEST_F(SectionSelectTest, ItemsCycleThroughTheColourIndicesFromOne) {
     auto* name = item->Find("name")->GetComponent<engine::ui::Text>();
     EXPECT_EQ(name->color, view->sectionItemColors[static_cast<size_t>(expected)]);
     expected = expected + 1 >= n ? 1 : expected + 1;
+  }
+}
+
+TEST_F(SectionSelectTest, AWorldKeepsItsColourWhenTheListIsBuiltAgain) {
+  UseWorlds(kWorlds);
+  for (int round = 0; round < 3; ++round) {
+    SectionSelectView* view = OpenSections();
+    ASSERT_NE(view, nullptr);
+    const int n = static_cast<int>(view->sectionItemColors.size());
+    for (size_t i = 0; i < kWorlds.size(); ++i) {
+      engine::GameObject* item = view->ItemOf(kWorlds[i].uId);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(view->ColorIndexOf(item), 1 + static_cast<int>(i) % (n - 1)) << "round " << round;
+    }
+    stack()->PopAll();
+    app.StepSeconds(1);
   }
 }
 

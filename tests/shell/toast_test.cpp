@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Ui.h"
 #include "shell/toast/Toast.h"
@@ -108,6 +110,57 @@ TEST_F(QuickMessageTest, ASecondPoolRemovesItselfAndKeepsTheFirst) {
   EXPECT_EQ(other->GetComponent<QuickMessageTextPool>(), nullptr);
   EXPECT_EQ(other->childCount(), 0u);
   (void)second;
+}
+
+}  // namespace
+
+namespace {
+
+// The toast as a player sees it: rendered offscreen over an opaque green view that sorts as
+// the app's views do (its own canvas on the forward sorting layer), the box's dark pill and
+// its white text show at the toast's place, and a long message stays inside the screen.
+TEST(ToastPixels, TheToastDrawsItsBoxAndTextOnScreen) {
+  engine::testing::TestAppOptions options;
+  options.width = 540;
+  options.height = 960;
+  engine::testing::TestApp app(options);
+  RegisterShellToastComponents();
+  engine::RenderSystem* rs = engine::RenderSystem::Get();
+  ASSERT_NE(rs, nullptr);
+  auto ui = engine::ui::CreateUiRoot();
+  engine::GameObject* view = engine::ui::CreateUiObject("View", ui.canvasObject);
+  view->transform().SetAnchors({0, 0}, {1, 1});
+  view->transform().SetSizeDelta({0, 0});
+  auto* viewCanvas = view->AddComponent<engine::ui::Canvas>();
+  viewCanvas->overrideSorting = true;
+  viewCanvas->sortingLayerName = "ForwardUI";
+  engine::Layers::DefineSortingLayer("ForwardUI");
+  viewCanvas->sortingOrder = 100;
+  view->AddComponent<engine::ui::Image>()->color = engine::Color(0, 1, 0);
+  Toast::showToast("当前关卡未解锁,请挑战关卡或每日挑战获得星星以解锁更多关卡!");
+  app.StepFrames(3);
+  ASSERT_NE(Toast::toast.get(), nullptr);
+  rs->RenderFrame();
+  std::shared_ptr<engine::Image> frame = rs->backend().ReadPixels();
+  ASSERT_TRUE(frame);
+  // The box sits centred at 22% of the height from the bottom.
+  const int cy = static_cast<int>(frame->height() * (1 - 0.22f));
+  int dark = 0, light = 0;
+  for (int y = cy - 20; y <= cy + 20; ++y)
+    for (int x = frame->width() / 2 - 90; x <= frame->width() / 2 + 90; ++x) {
+      const uint8_t* p = frame->pixels() + (static_cast<size_t>(y) * frame->width() + x) * 4;
+      const int sum = p[0] + p[1] + p[2];
+      dark += sum < 3 * 110;
+      light += sum > 3 * 230;
+    }
+  EXPECT_GT(dark, 1000) << "the toast's box draws no pixel";
+  EXPECT_GT(light, 30) << "the toast's text draws no pixel";
+  // The box's edges stay on screen: the green view shows at both ends of the toast's row.
+  const uint8_t* left = frame->pixels() + static_cast<size_t>(cy) * frame->width() * 4;
+  const uint8_t* right = left + (frame->width() - 1) * 4;
+  EXPECT_TRUE(left[1] > 200 && left[0] < 60) << "the toast runs off the left edge";
+  EXPECT_TRUE(right[1] > 200 && right[0] < 60) << "the toast runs off the right edge";
+  Toast::toast.reset();
 }
 
 }  // namespace

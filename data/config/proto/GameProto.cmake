@@ -19,6 +19,8 @@ foreach(proto ${KIVORA_PROTOS})
     COMMENT "Generating C++ from ${proto}"
     VERBATIM)
   target_sources(game PRIVATE ${out_cc} ${out_h})
+  # Each generated source defines the same file-scope tables: never in one unity batch.
+  set_source_files_properties(${out_cc} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
 target_include_directories(game PUBLIC ${KIVORA_PROTO_OUT})
 # protobuf's headers are part of the game's interface (the generated headers include them).

@@ -1,8 +1,9 @@
-// Registration of the sudoku module: its component types.
+// Registration of the sudoku module: its component types (play and authoring scenes).
 #include "engine/scene/Registry.h"
 #include "engine/ui/Ui.h"
 #include "framework/ui/ViewComponents.h"
 #include "puzzles/colour_sliding_sudoku/sudoku/SudokuController.h"
+#include "puzzles/colour_sliding_sudoku/sudoku/SudokuGen.h"
 #include "shell/guide/GuideHand.h"
 #include "shell/settings/SettingsRegistration.h"
 #include "shell/widgets/ShellWidgets.h"
@@ -15,4 +16,5 @@ void RegisterSudokuModule() {
   RegisterShellSettingsComponents();
   engine::ComponentRegistry::Register<SudokuController>("SudokuController");
   engine::ComponentRegistry::Register<SudokuTipView>("SudokuTipView");
+  engine::ComponentRegistry::Register<SudokuGen>("SudokuGen");
 }

@@ -1,5 +1,7 @@
 #include "puzzles/pipes/editor/DrawLineManager.h"
 
+#include "puzzles/pipes/PipePools.h"
+
 #include <algorithm>
 
 #include "engine/scene/Template.h"
@@ -26,10 +28,10 @@ const InnerConnector* DrawLineManager::DrawLine(EColor c, int source, int destin
   LevelGenerator* board = LevelGenerator::Instance();
   EmptyPipeComponent* from = board ? board->CellOf(source) : nullptr;
   EmptyPipeComponent* to = board ? board->CellOf(destination) : nullptr;
-  engine::GameObject* go = engine::Template::Instantiate("View/Pipes/UILineRender", gameObject());
+  engine::GameObject* go = SpawnPool::Get("UI").Spawn("View/Pipes/UILineRender", gameObject());
   FillLineConnector* connector = go ? go->GetComponent<FillLineConnector>() : nullptr;
   if (!connector) {
-    if (go) engine::GameObject::DestroyImmediate(go);
+    if (go) SpawnPool::Get("UI").Despawn(go);
     return nullptr;
   }
   if (auto* line = connector->line()) {
@@ -50,7 +52,10 @@ bool DrawLineManager::RemoveLine(EColor c, int source, int destination) {
     LogUtil::LogError("删线失败：" + std::to_string(source) + "->" + std::to_string(destination));
     return false;
   }
-  if (it->connector) engine::GameObject::DestroyImmediate(it->connector->gameObject());
+  if (it->connector) {
+    it->connector->transforms.clear();
+    SpawnPool::Get("UI").Despawn(it->connector->gameObject());
+  }
   innerConnectors.erase(it);
   return true;
 }

@@ -76,11 +76,12 @@ void LevelEditor::Update() {
     LeftControlPressed = false;
     RaiseLeftControl(false);
   }
-  // The input reports the primary button only: the right-button flag and hook stay idle.
   if (Input::pointerDown()) MouseLeftPressed = true;
   if (Input::pointerUp()) MouseLeftPressed = false;
+  if (Input::secondaryDown()) MouseRightPressed = true;
+  if (Input::secondaryUp()) MouseRightPressed = false;
   if (Input::pointerHeld() && OnMouseLeftClicked) OnMouseLeftClicked();
-  if (MouseRightPressed && OnMouseRightClicked) OnMouseRightClicked();
+  if (Input::secondaryHeld() && OnMouseRightClicked) OnMouseRightClicked();
 }
 
 void LevelEditor::OnApplicationFocus(bool focused) {
@@ -134,12 +135,11 @@ void LevelEditor::SetTextErrorInfo(const std::string& text) {
 }
 
 void LevelEditor::ResetDrawing(int size) {
-  has_.assign(static_cast<size_t>(size * size), 0);
-  joins_.assign(static_cast<size_t>(size * size), {});
+  graph_ = DenseGraph(size * size);
   pathEndPoints.clear();
   dragValue.clear();
   tempControlList.clear();
-  bends_.clear();
+  fourWayStyle_.clear();
 }
 
 void LevelEditor::ClearAll() {
@@ -219,18 +219,28 @@ void LevelEditor::DrawingFromBoard() {
       if (Drawn(r * MaxCell + col)) Join(v, r * MaxCell + col);
     }
   }
+  // A loaded four-way cell keeps the style it was saved with, whatever order its neighbours
+  // were read in.
+  for (const auto& [v, dirs] : GenDirecions(graph_, MaxRow, MaxCell)) {
+    if (dirs.size() != 4) continue;
+    bool straight = false;
+    for (PipeComponent* c : ActivePieces()) {
+      if (c->Vertex() != v) continue;
+      const auto d = c->mBasePipe()->GetDirections(c->mBasePipe()->m_TargetFront);
+      straight |= std::find(d.begin(), d.end(), EDirection::West) != d.end() && std::find(d.begin(), d.end(), EDirection::East) != d.end();
+      straight |= std::find(d.begin(), d.end(), EDirection::South) != d.end() && std::find(d.begin(), d.end(), EDirection::North) != d.end();
+    }
+    fourWayStyle_[v] = straight;
+  }
 }
 
 void LevelEditor::AddCell(int v) {
-  if (v >= 0 && v < static_cast<int>(has_.size())) has_[static_cast<size_t>(v)] = 1;
+  if (InGrid(v)) graph_.AddVertex(v);
 }
 
 void LevelEditor::RemoveCell(int v) {
-  if (!Drawn(v)) return;
-  has_[static_cast<size_t>(v)] = 0;
-  for (int w : joins_[static_cast<size_t>(v)]) joins_[static_cast<size_t>(w)].erase(v);
-  joins_[static_cast<size_t>(v)].clear();
-  bends_.erase(v);
+  if (!graph_.RemoveVertex(v)) return;
+  fourWayStyle_.erase(v);
   pathEndPoints.erase(std::remove_if(pathEndPoints.begin(), pathEndPoints.end(), [v](const PathNode& p) { return p.Value == v; }),
                       pathEndPoints.end());
 }
@@ -238,8 +248,7 @@ void LevelEditor::RemoveCell(int v) {
 void LevelEditor::Join(int a, int b) {
   const int dr = std::abs(a / MaxCell - b / MaxCell), dc = std::abs(a % MaxCell - b % MaxCell);
   if (dr + dc != 1) return;  // only grid neighbours join
-  joins_[static_cast<size_t>(a)].insert(b);
-  joins_[static_cast<size_t>(b)].insert(a);
+  graph_.AddEdge(a, b);
 }
 
 namespace {
@@ -255,7 +264,7 @@ bool LevelEditor::IsEndpointCell(int v) const {
 // One step of a stroke on cell v: a press on a drawn cell with no stroke erases it; else the
 // cell joins the stroke's last cell (a drawn one) or is drawn and joined (a new one).
 void LevelEditor::StrokeStep(int v) {
-  if (v < 0 || v >= static_cast<int>(has_.size()) || IsEndpointCell(v)) return;
+  if (!InGrid(v) || IsEndpointCell(v)) return;
   if (Drawn(v)) {
     if (dragValue.empty()) {
       RemoveCell(v);
@@ -291,7 +300,7 @@ void LevelEditor::EditorCellUp() {
 }
 
 void LevelEditor::EditorCellClick(int v, int button) {
-  if (v < 0 || v >= static_cast<int>(has_.size())) return;
+  if (!InGrid(v)) return;
   EmptyPipeComponent* cell = CellOf(v);
   if (Held(engine::Key::LeftAlt)) {
     if (!cell) return;
@@ -303,8 +312,15 @@ void LevelEditor::EditorCellClick(int v, int button) {
       if (open < 4 && mEditState != EEditorState::Save && mEditState != EEditorState::Mixed) return;
       for (PipeComponent* c : pieces) c->DoNextFront(false);
     } else {
-      // A crossing becomes two bends and back; the drawing keeps the choice for the cell.
-      if (!bends_.erase(v)) bends_.insert(v);
+      // A crossing (any straight) becomes two bends North-West and East-South, anything else
+      // a crossing; the drawing keeps the choice for the cell while it stays four-way.
+      bool straight = false;
+      for (PipeComponent* c : pieces) {
+        const auto d = c->mBasePipe()->GetCurrentFrontConnectDirections();
+        auto has = [&](EDirection x) { return std::find(d.begin(), d.end(), x) != d.end(); };
+        straight |= (has(EDirection::West) && has(EDirection::East)) || (has(EDirection::South) && has(EDirection::North));
+      }
+      fourWayStyle_[v] = !straight;
       Convert();
     }
     CheckBoard();
@@ -325,8 +341,7 @@ void LevelEditor::EditorCellClick(int v, int button) {
       return;
     }
     if (Joined(a, b)) {
-      joins_[static_cast<size_t>(a)].erase(b);
-      joins_[static_cast<size_t>(b)].erase(a);
+      graph_.RemoveEdge(a, b);
     } else {
       AddCell(a);
       AddCell(b);
@@ -345,21 +360,43 @@ bool LevelEditor::PickUpEndpoint(int vertex, EPipeType kind) {
     return false;
   }
   pathEndPoints.erase(it);
+  if (EmptyPipeComponent* cell = CellOf(vertex))
+    if (PipePoint* input = cell->GetComponent<PipePoint>()) input->ePipeType = EPipeType::Normal;
   RemoveCell(vertex);
   Convert();
   return true;
 }
 
-void LevelEditor::DropEndpoint(int vertex, EPipeType kind, EColor color) {
-  if (vertex < 0 || vertex >= static_cast<int>(has_.size())) return;
+void LevelEditor::DropEndpoint(int vertex, EPipeType kind, EColor color, PipeComponent* carried) {
   // Sources come in the primary colours only; mixed colours exist only as destinations.
-  if (kind == EPipeType::First && PipeColors::isMulColor(color)) return;
+  EmptyPipeComponent* cell = InGrid(vertex) ? CellOf(vertex) : nullptr;
+  if (!cell || (kind == EPipeType::First && PipeColors::isMulColor(color))) {
+    if (carried) PipeManager::Instance()->Recyle(carried->gameObject());
+    return;
+  }
   pathEndPoints.erase(std::remove_if(pathEndPoints.begin(), pathEndPoints.end(),
                                      [vertex](const PathNode& p) { return p.Value == vertex; }),
                       pathEndPoints.end());
   AddCell(vertex);
   pathEndPoints.emplace_back(color, vertex, kind);
+  if (PipePoint* input = cell->GetComponent<PipePoint>()) input->ePipeType = kind;
   LogUtil::Log("拖入：" + std::to_string(vertex));
+  if (carried) {
+    // The carried piece is the endpoint from now on: whatever the cell held makes room.
+    for (PipeComponent* c : cell->gameObject()->GetComponentsInChildren<PipeComponent>(false))
+      if (c != carried) PipeManager::Instance()->Recyle(c->gameObject());
+    BasePipe* pipe = carried->mBasePipe();
+    if (const int east = pipe ? pipe->GetFront({EDirection::East}) : -1; east >= 0) {
+      pipe->m_CurrentFront = pipe->m_TargetFront = east;
+    }
+    PlacePiece(carried, vertex, color);
+    PipePoint* own = carried->gameObject()->GetOrAddComponent<PipePoint>();
+    own->SetValue(vertex / MaxCell, vertex % MaxCell, vertex);
+    own->ePipeType = kind;
+    carried->gameObject()->GetOrAddComponent<CloneObject>();
+    carried->gameObject()->GetOrAddComponent<engine::ui::CanvasGroup>()->blocksRaycasts = true;
+    carried->gameObject()->GetOrAddComponent<IDragPipes>()->PassRays(LeftControlPressed);
+  }
   Convert();
 }
 
@@ -375,13 +412,12 @@ void LevelEditor::RemovePiecesOf(int v) {
 // other cells (a loaded level's) stay until a run or a clear removes them.
 void LevelEditor::Convert() {
   DropChecker();
-  auto directions = [this](int v) {
-    std::vector<EDirection> dirs;
-    for (int w : joins_[static_cast<size_t>(v)]) {
-      const int dr = w / MaxCell - v / MaxCell, dc = w % MaxCell - v % MaxCell;
-      dirs.push_back(dc == 1 ? EDirection::East : dc == -1 ? EDirection::West : dr == 1 ? EDirection::South : EDirection::North);
-    }
-    return dirs;
+  // Directions towards the joined grid neighbours, in the order those neighbours were drawn.
+  const CellDirections drawn = GenDirecions(graph_, MaxRow, MaxCell);
+  auto directions = [&drawn](int v) {
+    for (const auto& [w, dirs] : drawn)
+      if (w == v) return dirs;
+    return std::vector<EDirection>{};
   };
   auto endpointAt = [this](int v) -> const PathNode* {
     const PathNode* end = nullptr;
@@ -389,19 +425,25 @@ void LevelEditor::Convert() {
       if (p.Value == v) end = &p;
     return end;
   };
-  // The cells joined to two or more neighbours.
-  std::map<int, std::vector<EDirection>> greater;
+  // The cells joined to two or more neighbours, in the drawing's order.
+  CellDirections greater;
   std::set<int> ends;
-  for (int v = 0; v < static_cast<int>(has_.size()); ++v) {
-    if (!Drawn(v)) continue;
+  for (int v : graph_.Vertices()) {
     std::vector<EDirection> dirs = directions(v);
-    if (dirs.size() >= 2) greater.emplace(v, std::move(dirs));
+    if (dirs.size() >= 2) greater.emplace_back(v, std::move(dirs));
     else if (endpointAt(v)) ends.insert(v);
   }
+  auto needsPieces = [&greater](int v) {
+    return std::any_of(greater.begin(), greater.end(), [v](const auto& e) { return e.first == v; });
+  };
   for (const auto& [v, dirs] : lastShow)
-    if (!greater.count(v)) RemovePiecesOf(v);
+    if (!needsPieces(v)) RemovePiecesOf(v);
   for (int v : lastEnds_)
-    if (!ends.count(v) && !greater.count(v)) RemovePiecesOf(v);
+    if (!ends.count(v) && !needsPieces(v)) RemovePiecesOf(v);
+  for (auto it = fourWayStyle_.begin(); it != fourWayStyle_.end();) {
+    const auto dirs = directions(it->first);
+    it = dirs.size() == 4 ? std::next(it) : fourWayStyle_.erase(it);
+  }
   auto place = [this](PipeComponent* piece, int v, EColor colour) { PlacePiece(piece, v, colour); };
   int front = -1;
   for (const auto& [v, dirs] : greater) {
@@ -410,21 +452,45 @@ void LevelEditor::Convert() {
       place(PipeManager::Instance()->GetPipeComponent(dirs, EPipeType::Normal, &front), v, EColor::White);
       continue;
     }
-    const bool bend = bends_.count(v) > 0;
-    const std::vector<EDirection> first = bend ? std::vector<EDirection>{EDirection::North, EDirection::West}
-                                               : std::vector<EDirection>{EDirection::East, EDirection::West};
-    const std::vector<EDirection> second = bend ? std::vector<EDirection>{EDirection::East, EDirection::South}
-                                                : std::vector<EDirection>{EDirection::South, EDirection::North};
+    // Four ways: the first two drawn neighbours make one piece, the last two the other,
+    // unless a Left Alt click fixed the cell's style.
+    std::vector<EDirection> first(dirs.begin(), dirs.begin() + 2), second(dirs.begin() + 2, dirs.end());
+    if (auto style = fourWayStyle_.find(v); style != fourWayStyle_.end()) {
+      first = style->second ? std::vector<EDirection>{EDirection::West, EDirection::East}
+                            : std::vector<EDirection>{EDirection::North, EDirection::West};
+      second = style->second ? std::vector<EDirection>{EDirection::South, EDirection::North}
+                             : std::vector<EDirection>{EDirection::East, EDirection::South};
+    }
     place(PipeManager::Instance()->GetPipeComponent(first, EPipeType::Normal, &front), v, EColor::White);
     place(PipeManager::Instance()->GetPipeComponent(second, EPipeType::Normal, &front), v, EColor::White);
   }
-  lastShow = greater;
+  lastShow = std::map<int, std::vector<EDirection>>(greater.begin(), greater.end());
   for (int v : ends) {
-    RemovePiecesOf(v);
     const PathNode* end = endpointAt(v);
     const std::vector<EDirection> dirs = directions(v);
-    // An endpoint faces its one join, East without one.
-    PipeComponent* piece = PipeManager::Instance()->GetPipeComponent(
+    // A placed endpoint piece stays and turns to face its one join (keeping its facing
+    // without one); a cell without its endpoint piece gets a new one, East without a join.
+    PipeComponent* piece = nullptr;
+    if (EmptyPipeComponent* cell = CellOf(v))
+      for (PipeComponent* c : cell->gameObject()->GetComponentsInChildren<PipeComponent>(false)) {
+        if (!piece && c->ePipeType() == end->ePipeType) piece = c;
+        else PipeManager::Instance()->Recyle(c->gameObject());
+      }
+    if (piece) {
+      if (!dirs.empty()) {
+        BasePipe* pipe = piece->mBasePipe();
+        const int f = pipe->GetFront(dirs);
+        if (f < 0) {
+          LogUtil::LogError("没有合适的管道匹配");
+        } else {
+          pipe->m_TargetFront = f;
+          piece->SetFront(f);
+        }
+      }
+      piece->SetEColor(end->eColor);
+      continue;
+    }
+    piece = PipeManager::Instance()->GetPipeComponent(
         dirs.empty() ? std::vector<EDirection>{EDirection::East} : dirs, end->ePipeType, &front);
     place(piece, v, end->eColor);
     if (piece) {
@@ -449,9 +515,7 @@ void LevelEditor::Convert() {
     for (const InnerConnector& l : lines->GetInnerConnectors())
       if (!Joined(l.Source, l.Destination)) stale.emplace_back(l.Source, l.Destination);
     for (auto [a, b] : stale) lines->RemoveLine(EColor::White, a, b);
-    for (int v = 0; v < static_cast<int>(joins_.size()); ++v)
-      for (int w : joins_[static_cast<size_t>(v)])
-        if (v < w) lines->DrawLine(EColor::White, v, w);
+    for (auto [a, b] : graph_.Edges()) lines->DrawLine(EColor::White, a, b);
   }
   if (mEditState == EEditorState::Save) {
     mEditState = EEditorState::Save;

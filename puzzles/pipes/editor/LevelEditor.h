@@ -11,7 +11,11 @@
 // - The drawing is a graph of cells; after every change the board is rebuilt from it: a cell
 //   joined to two or three neighbours gets the ordinary piece opening exactly towards them,
 //   four neighbours two straights (or two bends North-West and East-South once switched), an
-//   endpoint cell with at most one join its endpoint (facing the join, East without one);
+//   endpoint cell with at most one join its endpoint (the dropped piece itself, turned to
+//   face the join; without one it keeps its facing, a new one faces East);
+//   a four-way cell pairs its neighbours in the order they were first drawn (DenseGraph slot
+//   order: straight strokes across give a crossing, other orders two bends) until a Left Alt
+//   click fixes its style;
 //   drawn cells without a piece show a sign, every join a line. Only cells that need pieces,
 //   had them in the last rebuild (lastShow) or hold an endpoint are rebuilt.
 // - Strokes, joins and drags do nothing while an endpoint is carried; Left Control held stops
@@ -36,6 +40,7 @@
 #include "engine/ui/Text.h"
 #include "puzzles/pipes/LevelGenerator.h"
 #include "puzzles/pipes/editor/PipeEditorSession.h"
+#include "puzzles/pipes/rules/DenseGraph.h"
 
 namespace Plumber {
 
@@ -77,7 +82,11 @@ class LevelEditor : public LevelGenerator {
   // and checked; it stops at the first failure, or with "检查完成" after the last level.
   void OnToggleAutoValueChanged(bool value);
   Ls_Pipe GetSaveLs_Pipe() const;
-  void DropEndpoint(int vertex, EPipeType kind, EColor color);
+  // Places an endpoint of `kind` and `color` at `vertex`. A carried piece (a palette drag's
+  // or a picked-up endpoint) becomes the placed endpoint itself: it moves under the cell's
+  // piece root facing East and the rebuild turns it towards its join. Without one (or when
+  // the drop is refused) a new piece is made or the carried one is deleted.
+  void DropEndpoint(int vertex, EPipeType kind, EColor color, PipeComponent* carried = nullptr);
   bool HasCurrentLevel() const { return session_ && !session_->edited().IsEmpty(); }
 
   void EditorCellDown(int v) override;
@@ -88,7 +97,8 @@ class LevelEditor : public LevelGenerator {
   // turns once the level has passed its check; with Left Control two neighbouring picks are
   // joined, or split when joined. Left Alt wins over Left Control.
   void EditorCellClick(int v, int button) override;
-  bool Joined(int a, int b) const { return Drawn(a) && joins_[static_cast<size_t>(a)].count(b) > 0; }
+  bool Joined(int a, int b) const { return graph_.HasEdge(a, b); }
+  const DenseGraph& drawing() const { return graph_; }
   const std::vector<int>& stroke() const { return dragValue; }
   const std::vector<int>& controlPicks() const { return tempControlList; }
   const std::vector<PathNode>& endPoints() const { return pathEndPoints; }
@@ -129,7 +139,8 @@ class LevelEditor : public LevelGenerator {
   void ResetDrawing(int size);
   void DrawingFromBoard();
   void Convert();
-  bool Drawn(int v) const { return v >= 0 && v < static_cast<int>(has_.size()) && has_[static_cast<size_t>(v)]; }
+  bool InGrid(int v) const { return v >= 0 && v < graph_.Capacity(); }
+  bool Drawn(int v) const { return graph_.ContainsVertex(v); }
   void AddCell(int v);
   void RemoveCell(int v);
   void Join(int a, int b);
@@ -144,14 +155,13 @@ class LevelEditor : public LevelGenerator {
   std::unique_ptr<EditorSession> session_;
   EEditorState mEditState = EEditorState::None;
   std::string message_;
-  std::vector<char> has_;
-  std::vector<std::set<int>> joins_;
+  DenseGraph graph_;  // the drawn cells and their joins
   std::vector<PathNode> pathEndPoints;
   bool pressing_ = false;
   std::vector<int> dragValue;        // the stroke being drawn
   std::vector<int> tempControlList;  // Left Control picks
   std::set<int> lastEnds_;           // endpoint cells of the last rebuild
-  std::set<int> bends_;              // four-way cells shown as two bends instead of a crossing
+  std::map<int, bool> fourWayStyle_;  // four-way cells fixed by Left Alt: true crossing, false bends
   static inline std::vector<std::pair<const void*, std::function<void(bool)>>> leftControlHandlers_;
 };
 

@@ -137,16 +137,17 @@ void IDragPipes::OnEndDrag(engine::ui::PointerEventData& e) {
   }
   engine::GameObject* hit = e.pointerCurrentRaycast.gameObject.get();
   EmptyPipeComponent* cell = hit ? hit->GetComponentInParent<EmptyPipeComponent>() : nullptr;
-  // The carried piece goes either way: a drop on a cell places the endpoint afresh.
-  carried->SetActive(false);
-  engine::GameObject::Destroy(carried);
   const EPipeType kind = carriedKind_;
+  PipeComponent* piece = carried->GetComponent<PipeComponent>();
   EndDrag();
-  if (!cell) {
+  if (!cell || !piece) {
+    // Off the board: the carried piece is deleted; the palette item never moves.
     LogUtil::Log("脱离编辑区");
+    PipeManager::Instance()->Recyle(carried);
     return;
   }
-  editor->DropEndpoint(cell->Vertex, kind, PipeOptions::SelectedEColor);
+  // On a cell: the carried piece itself is placed there.
+  editor->DropEndpoint(cell->Vertex, kind, PipeOptions::SelectedEColor, piece);
 }
 
 void IDragPipes::EndDrag() {

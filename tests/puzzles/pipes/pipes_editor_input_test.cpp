@@ -1,7 +1,7 @@
 // The editor's keyboard and pointer input: Left Control joins and splits, Left Alt restyles
 // crossings and turns, strokes held over a modifier, the blue highlight, and endpoints picked
 // up by cell and kind.
-#include "tests/puzzles/pipes/pipes_play_fixture.h"
+#include "tests/puzzles/pipes/pipes_editor_fixture.h"
 
 #include <algorithm>
 #include <set>
@@ -13,18 +13,8 @@
 namespace pipestest {
 namespace {
 
-class PipesEditorInput : public PipesPlayTest {
+class PipesEditorInput : public PipesEditorTest {
  protected:
-  LevelEditor* OpenEditor() {
-    engine::SceneManager::LoadScene("plumber_editor");
-    app.StepFrames(2);
-    return LevelEditor::Editor();
-  }
-  void Stroke(LevelEditor* e, std::vector<int> cells) {
-    e->EditorCellDown(cells.front());
-    for (size_t i = 1; i < cells.size(); ++i) e->EditorCellEnter(cells[i]);
-    e->EditorCellUp();
-  }
   void Hold(engine::Key k) {
     engine::Input::FeedKeyDown(k);
     app.StepFrames(1);
@@ -32,20 +22,6 @@ class PipesEditorInput : public PipesPlayTest {
   void Release(engine::Key k) {
     engine::Input::FeedKeyUp(k);
     app.StepFrames(1);
-  }
-  // The open sides of every piece in a cell at its current front.
-  std::set<std::set<EDirection>> Shapes(LevelEditor* e, int v) {
-    std::set<std::set<EDirection>> out;
-    for (PipeComponent* c : e->CellOf(v)->gameObject()->GetComponentsInChildren<PipeComponent>(false)) {
-      const auto d = c->mBasePipe()->GetDirections(c->mBasePipe()->m_CurrentFront);
-      out.insert(std::set<EDirection>(d.begin(), d.end()));
-    }
-    return out;
-  }
-  void TearDown() override {
-    engine::Input::Reset();
-    LevelEditor::LeftControlPressed = false;
-    PipesPlayTest::TearDown();
   }
 };
 

@@ -1,6 +1,6 @@
 // The editor's palette and drags, and its dropdowns and automatic-check toggle, driven
 // through the scene's own widgets.
-#include "tests/puzzles/pipes/pipes_play_fixture.h"
+#include "tests/puzzles/pipes/pipes_editor_fixture.h"
 
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -13,13 +13,8 @@ namespace {
 
 constexpr const char* kCanvas = "plumber_editor/Canvas/";
 
-class PipesEditorPalette : public PipesPlayTest {
+class PipesEditorPalette : public PipesEditorTest {
  protected:
-  LevelEditor* OpenEditor() {
-    engine::SceneManager::LoadScene("plumber_editor");
-    app.StepFrames(2);
-    return LevelEditor::Editor();
-  }
   std::string At(const std::string& path) const { return kCanvas + path; }
   std::string CellPath(int v) const {
     const int r = v / 5, c = v % 5;

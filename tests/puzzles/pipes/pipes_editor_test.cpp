@@ -1,6 +1,6 @@
 // The editor scene: drawing turns into pieces, the check and save flow, and a grid-size
 // change that leaves the stored level alone.
-#include "tests/puzzles/pipes/pipes_play_fixture.h"
+#include "tests/puzzles/pipes/pipes_editor_fixture.h"
 
 #include <filesystem>
 
@@ -12,20 +12,9 @@
 namespace pipestest {
 namespace {
 
-class PipesEditor : public PipesPlayTest {
+class PipesEditor : public PipesEditorTest {
  protected:
-  LevelEditor* OpenEditor() {
-    engine::SceneManager::LoadScene("plumber_editor");
-    app.StepFrames(2);
-    return LevelEditor::Editor();
-  }
   std::string File() const { return EditorFilePath("", engine::Platform::persistentDataPath()); }
-  // A stroke through cells, as a press and moves would make it.
-  void Stroke(LevelEditor* e, std::vector<int> cells) {
-    e->EditorCellDown(cells.front());
-    for (size_t i = 1; i < cells.size(); ++i) e->EditorCellEnter(cells[i]);
-    e->EditorCellUp();
-  }
 };
 
 TEST_F(PipesEditor, AFreshStartMakesTheFileAndStartsEditingAnEmptyLevel) {

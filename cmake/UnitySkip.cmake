@@ -1,0 +1,52 @@
+# Sources compiled on their own in unity builds: each defines names at file scope (in an
+# anonymous namespace or static) that another source of its batch defines too.
+set(KIVORA_UNITY_SKIP
+  data/config/ConfigSources.cpp
+  data/config/ServerConfig.cpp
+  engine/anim/AnimRegister.cpp
+  engine/anim/Animator.cpp
+  engine/automation/Driver.cpp
+  engine/platform/Platform.cpp
+  engine/platform/Prefs.cpp
+  engine/render/Text.cpp
+  engine/scene/Resources.cpp
+  engine/scene/SceneManager.cpp
+  engine/scene/Template.cpp
+  engine/time/TimeSystems.cpp
+  engine/time/Timers.cpp
+  engine/ui/LineRenderer.cpp
+  framework/events/UIEvent.cpp
+  framework/text/LanguagesManager.cpp
+  framework/ui/AnimateView.cpp
+  framework/ui/ContextManager.cpp
+  framework/ui/ViewComponents.cpp
+  game/game_module.cpp
+  game/startup/GameLauncher.cpp
+  puzzles/fill/FillGameController.cpp
+  puzzles/fill/FillModule.cpp
+  puzzles/fill/FillUserGuideView.cpp
+  rewards/common/ClosableView.cpp
+  rewards/honor/HonorView.cpp
+  rewards/slot/SlotContext.cpp
+  shell/ShellRegistration.cpp
+  shell/debug/TestInfoView.cpp
+  shell/dialogs/CommonDialogs.cpp
+  shell/game/CompleteBadgeView.cpp
+  shell/game/FlyPanelController.cpp
+  shell/game/GameView.cpp
+  shell/game/HintAnimController.cpp
+  shell/game/LevelSettleMentView.cpp
+  shell/game/PlayDialogs.cpp
+  shell/game/PlayerCounters.cpp
+  shell/game/ShellSettings.cpp
+  shell/home/HomeRegistration.cpp
+  shell/home/HomeSprites.cpp
+  shell/home/HomeView.cpp
+  shell/select/LastPlayOnHome.cpp
+  shell/select/LevelSelectView.cpp
+  shell/select/SectionSelectView.cpp
+  shell/select/SelectComponents.cpp
+  shell/select/SelectNavigation.cpp
+  shell/settings/SettingView.cpp
+  shell/settings/SettingsRegistration.cpp
+)

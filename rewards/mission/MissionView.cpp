@@ -1,0 +1,178 @@
+#include "rewards/mission/MissionView.h"
+
+#include <algorithm>
+
+#include "data/save/GameData.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Template.h"
+#include "framework/LogUtil.h"
+#include "framework/audio/AudioManager.h"
+#include "framework/ui/ContextManager.h"
+#include "rewards/daily/DailySprites.h"
+#include "rewards/mission/MissionButton.h"
+#include "rewards/mission/MissionItems.h"
+#include "rewards/tasks/TaskDataUnlock.h"
+#include "rewards/tasks/TaskManager.h"
+#include "shell/game/PlayerCounters.h"
+
+void MissionView::Describe(engine::TypeBuilder<MissionView>& t) {
+  ClosableView::Describe(t);
+  t.Field("goldInfoUI", &MissionView::goldInfoUI)
+      .Field("textGold", &MissionView::textGold)
+      .Field("unlockPrefab", &MissionView::unlockPrefab)
+      .Field("content", &MissionView::content)
+      .Field("viewPort", &MissionView::viewPort)
+      .Field("animSecondPos", &MissionView::animSecondPos)
+      .Field("animEndpos", &MissionView::animEndpos)
+      .Field("goldText", &MissionView::goldText)
+      .Field("interceptTouchObj", &MissionView::interceptTouchObj);
+}
+
+std::pair<float, float> MissionView::ScrollTo(int index, int n, float height) {
+  if (index <= 0) return {0, -1};
+  const float m = itemHeight * static_cast<float>(n + 6) + speceing * static_cast<float>(n + 5) - height;
+  // A list that fits its view port has nothing to scroll.
+  if (m <= 0) return {0, -1};
+  const float target = std::min(static_cast<float>(index) * (itemHeight + speceing), m);
+  return {target, target / m};
+}
+
+void MissionView::OnEnter(Orvo::ContextPtr context) {
+  ClosableView::OnEnter(context);
+  const int balance = GameData::GetPlayerData()->Coin();
+  if (textGold) textGold->text = std::to_string(balance);
+  if (goldText && goldText.get() != textGold.get()) goldText->text = std::to_string(balance);
+  if (interceptTouchObj) interceptTouchObj->SetActive(false);
+
+  const std::vector<GameType> games = TaskDataUnlock::Games();
+  if (unlockPrefab && content) {
+    unlockPrefab->SetActive(false);
+    for (GameType game : games) {
+      engine::GameObject* row = engine::Template::Clone(unlockPrefab.get(), content.get(), false);
+      row->SetName("unlock_" + ToString(game));
+      if (auto* item = row->GetComponent<MissionItemUnlock>()) {
+        item->animSecondPos = animSecondPos;
+        item->animEndpos = animEndpos;
+        item->goldText = goldText;
+        item->goldInfoUI = goldInfoUI;
+        item->interceptTouchObj = interceptTouchObj;
+        item->gameName = game;
+      }
+      row->SetActive(true);
+    }
+  }
+  const int n = static_cast<int>(games.size());
+  if (content) {
+    const float h = itemHeight * static_cast<float>(n + 6) + speceing * static_cast<float>(n + 5);
+    content->transform().SetSizeWithCurrentAnchors(1, h);
+  }
+
+  const int index = TaskManager::getFirstRewardIndex();
+  const float height = viewPort ? viewPort->transform().size().y : 0.f;
+  const auto [target, duration] = ScrollTo(index, n, height);
+  if (duration < 0 || !content) return;
+  const engine::Vec2 at = content->transform().anchoredPosition();
+  LogUtil::LogError("firstRewardIndex: " + std::to_string(index) + " positionX: " + std::to_string(at.x) +
+                    " newNormalizedPosition: " + std::to_string(target));
+  scroll_ = engine::Tween::MoveAnchoredY(content.get(), target, duration);
+}
+
+void MissionView::OnExitAnimateEnd(Orvo::ContextPtr) { DestroySelf(); }
+
+// ---- MissionPropAnimView ----
+
+void MissionPropAnimView::Describe(engine::TypeBuilder<MissionPropAnimView>& t) {
+  Orvo::AnimateView::Describe(t);
+  t.Field("panelOneSprite", &MissionPropAnimView::panelOneSprite)
+      .Field("oneSpriteImage", &MissionPropAnimView::oneSpriteImage)
+      .Field("oneSpriteDes", &MissionPropAnimView::oneSpriteDes)
+      .Field("oneSpriteEndPos", &MissionPropAnimView::oneSpriteEndPos);
+}
+
+void MissionPropAnimView::OnEnter(Orvo::ContextPtr context) {
+  SetActive(true);
+  Orvo::AnimateView::OnEnter(context);
+  auto prop = std::dynamic_pointer_cast<MissionPropAnimContext>(context);
+  doOneSpriteAnim(prop ? prop->sprite : std::string(), prop ? prop->onEnd : nullptr);
+}
+
+void MissionPropAnimView::doOneSpriteAnim(const std::string& sprite, std::function<void()> onComplete) {
+  if (panelOneSprite) panelOneSprite->SetActive(true);
+  engine::GameObject* picture = oneSpriteImage ? oneSpriteImage->gameObject() : nullptr;
+  engine::GameObject* caption = oneSpriteDes ? oneSpriteDes->gameObject() : nullptr;
+  const engine::Vec3 picturePos = picture ? picture->transform().localPosition() : engine::Vec3{};
+  const engine::Vec3 captionPos = caption ? caption->transform().localPosition() : engine::Vec3{};
+  const engine::Color pictureColor = oneSpriteImage ? oneSpriteImage->color : engine::Color::White();
+  const engine::Color captionColor = oneSpriteDes ? oneSpriteDes->color : engine::Color::White();
+  if (oneSpriteImage) {
+    oneSpriteImage->SetEnabled(true);
+    if (!sprite.empty()) oneSpriteImage->SetSpriteName(sprite);
+  }
+  if (caption) caption->transform().SetLocalScale({0, 0, 1});
+  AudioManager::PlayOneShot(eAudioId::get_tool_reward);
+
+  const float endY = oneSpriteEndPos ? oneSpriteEndPos->transform().localPosition().y : picturePos.y + 300;
+  auto seq = engine::Sequence::Create();
+  if (picture) {
+    seq->Append(engine::Tween::MoveLocalY(picture, picturePos.y + 40, 0.125f));
+    seq->Append(engine::Tween::MoveLocalY(picture, picturePos.y, 0.125f));
+    seq->AppendInterval(2.f);
+    engine::Ref<engine::ui::Image> img = oneSpriteImage;
+    seq->Append(engine::Tween::Fade([img] { return img ? img->color.a : 0.f; },
+                                    [img](float a) {
+                                      if (img) img->color.a = a;
+                                    },
+                                    0.f, 0.25f));
+    seq->Insert(2.25f, engine::Tween::MoveLocalY(picture, endY, 0.25f));
+  }
+  if (caption) {
+    seq->Insert(0, engine::Tween::Scale(caption, 1.f, 0.25f));
+    seq->Insert(2.25f, engine::Tween::MoveLocalY(caption, endY - 120, 0.25f));
+    engine::Ref<engine::ui::Text> des = oneSpriteDes;
+    seq->Insert(2.25f, engine::Tween::Fade([des] { return des ? des->color.a : 0.f; },
+                                           [des](float a) {
+                                             if (des) des->color.a = a;
+                                           },
+                                           0.f, 0.25f));
+  }
+  engine::Ref<MissionPropAnimView> self(this);
+  seq->OnComplete([self, picturePos, captionPos, pictureColor, captionColor, onComplete] {
+    if (self) {
+      if (self->oneSpriteImage) {
+        self->oneSpriteImage->gameObject()->transform().SetLocalPosition(picturePos);
+        self->oneSpriteImage->color = pictureColor;
+      }
+      if (self->oneSpriteDes) {
+        self->oneSpriteDes->gameObject()->transform().SetLocalPosition(captionPos);
+        self->oneSpriteDes->color = captionColor;
+        self->oneSpriteDes->gameObject()->transform().SetLocalScale({0, 0, 1});
+      }
+      if (self->panelOneSprite) self->panelOneSprite->SetActive(false);
+    }
+    if (onComplete) onComplete();
+    if (self) self->UIPopSelf(Orvo::UIType::MissionPropAnimView);
+  });
+  seq_ = seq;
+}
+
+void MissionPropAnimView::OnExit(Orvo::ContextPtr context) { Orvo::AnimateView::OnExit(context); }
+
+void MissionPropAnimView::OnExitAnimateEnd(Orvo::ContextPtr) { DestroySelf(); }
+
+// ---- registration ----
+
+void RegisterMissionComponents() {
+  RegisterDailySprites();
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<MissionView>("MissionView");
+  ComponentRegistry::Register<MissionPropAnimView>("MissionPropAnimView");
+  ComponentRegistry::Register<MissionItemDailyLevelComplete>("MissionItemDailyLevelComplete");
+  ComponentRegistry::Register<MissionItemDailyGameTime>("MissionItemDailyGameTime");
+  ComponentRegistry::Register<MissionItemDailyVideo>("MissionItemDailyVideo");
+  ComponentRegistry::Register<MissionItemDailyHint>("MissionItemDailyHint");
+  ComponentRegistry::Register<MissionItemLevelUp>("MissionItemLevelUp");
+  ComponentRegistry::Register<MissionItemLevelComplete>("MissionItemLevelComplete");
+  ComponentRegistry::Register<MissionItemUnlock>("MissionItemUnlock");
+  ComponentRegistry::Register<MissionButton>("MissionButton");
+  ComponentRegistry::Register<MissionVideoButton>("MissionVideoButton");
+}

@@ -1,0 +1,29 @@
+// TaskDataDailyGameTime: a daily task capped at the settings' dailyGameTime.Target.
+//
+// Contract: update() (the hook of one more minute of play (the play-time counter)) adds one to the day's count
+// unless it already reached the target, saves and
+// dispatches TASK_NEW_REWARD when the task became claimable; at the target it changes and
+// dispatches nothing. getStatus(): 2 once claimed today, else 1 when the count reaches the
+// target, else 0. claim(): when the count reaches the target, marks the day's reward
+// claimed, saves and dispatches TASK_NEW_REWARD; else nothing. getProgress(): the count;
+// getTarget(): the settings' target (0 without settings; a target of 0 or less is never
+// claimable).
+// updateCount counts the calls and onUpdate, when set, runs first (observers and tests).
+// Main thread only.
+#pragma once
+
+#include <functional>
+
+class TaskDataDailyGameTime {
+ public:
+  static void update();
+  static int getStatus();
+  static void claim();
+  static int getProgress();
+  static int getTarget();
+  // The settings' Reward coins (0 without settings).
+  static int getReward();
+
+  static inline int updateCount = 0;
+  static inline std::function<void()> onUpdate;
+};

@@ -1,0 +1,8 @@
+// Registration of the unlock dialogs, the unlocked-game announcement, the slot machine, the
+// honours and the new-player rewards with the component registry, and of their icons drawn
+// by code (reward gifts "gift-*", the day rewards "coin-day<i>-normal|gray" and
+// "halfOff-normal|gray", honour tiers "honor/tier0..2", "honor/flag", "honor/riseUp",
+// "honor/riseDown", the padlock "unlock/lock"; white shapes an image's colour tints). Idempotent.
+#pragma once
+
+void RegisterUnlockRewardComponents();

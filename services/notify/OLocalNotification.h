@@ -1,0 +1,50 @@
+// OLocalNotification: the thin bridge to the local-notification plug-in on the native side.
+//
+// Each call goes to the plug-in class named by fullClassName() (the settings'
+// notificationClass) through engine::NativeBridge; on the desktop that class is our
+// stand-in (LocalNotificationPlugin), registered on first use.
+// - Initialize(isDebug): "setDebugMode"(isDebug).
+// - SetNotification(...): "SetNotification" with 17 arguments: id, delay in ms (whole
+//   seconds from now to fireDate, times 1000), title, message, ticker (the message),
+//   sound, "boing", vibrate (0/1), lights (0/1), "app_icon", "notify_icon_small", colour 0,
+//   package id, "Default", null actions, country, pushName. Answers id.
+// - SendRepeatingNotification(id, fireDate, timeout, ...): the long form with the interval
+//   in ms, sound 1, vibrate and lights on, "app_icon", no sound name, channel "default".
+// - The long form: "SetRepeatingNotification" with 17 arguments: id, delay ms, title,
+//   message, ticker, interval ms, sound, sound name, vibrate, lights, big icon,
+//   "notify_icon_small", colour (0xRRGGBB), package id, channel, language, mdName.
+// - ClearNotifications(ids): "CancelPendingNotification" with each id in turn.
+// - ToInt(color): red * 65536 + green * 256 + blue (alpha dropped).
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "framework/core/DateTime.h"
+
+class OLocalNotification {
+ public:
+  static std::string fullClassName();
+  static std::string bundleIdentifier();
+
+  static void Initialize(bool isDebug);
+  static int SetNotification(int id, const DateTime& fireDate, const std::string& title, const std::string& message,
+                             const std::string& country, const std::string& pushName, bool sound = true,
+                             bool vibrate = true, bool lights = true);
+  static int SendRepeatingNotification(int id, const DateTime& fireDate, TimeSpan timeout, const std::string& title,
+                                       const std::string& message, engine::Color bgColor,
+                                       const std::string& languageType, const std::string& mdName);
+  static int SendRepeatingNotification(int id, const DateTime& fireDate, int64_t timeoutMs, const std::string& title,
+                                       const std::string& message, engine::Color bgColor, bool sound, bool vibrate,
+                                       bool lights, const std::string& bigIcon,
+                                       const std::optional<std::string>& soundName, const std::string& channel,
+                                       const std::string& languageType, const std::string& mdName);
+  static void ClearNotifications(const std::vector<int>& ids);
+  static int ToInt(engine::Color color);
+  // Whole seconds from now to fireDate, times 1000.
+  static int64_t DelayMs(const DateTime& fireDate);
+};

@@ -1,0 +1,120 @@
+// The colour-ordering puzzle in the real app, headless, opened with --scene: a shipped level
+// with two colours to place solved by drags (chip to cell, chip to cell, then the two cells
+// swapped, which the app ignores once the first two drags already won), and the level result
+// shown.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
+const std::string kAnswer = "BlendokuGame/Canvas/root/content/answerArea/item";
+const std::string kChip = "BlendokuGame/Canvas/root/content/selectArea/item";
+
+// The first default-type level after the guide level with exactly two cells to place; its
+// index and the tile ids (1-based, cell order) of those two cells.
+bool FindLevel(int& level, std::vector<int>& open) {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/colour/sections/blendoku_1.json");
+  std::string line;
+  for (int i = 0; std::getline(in, line); ++i) {
+    if (i == 0 || line.rfind("0|", 0) != 0) continue;
+    std::vector<int> ids;
+    std::stringstream cells(line.substr(line.find('|', 2) + 1));
+    std::string cell;
+    for (int id = 1; std::getline(cells, cell, ';'); ++id)
+      if (cell.back() == '0') ids.push_back(id);
+    if (ids.size() == 2) {
+      level = i;
+      open = ids;
+      return true;
+    }
+  }
+  return false;
+}
+
+class ColourE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kivora-colour-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  e2e::AppRun Play(const std::string& script, const std::string& flags) {
+    const fs::path path = dir / "script.txt";
+    std::ofstream(path) << script;
+    return e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " +
+                       (dir / "data").string() + " " + flags + " --script " + path.string());
+  }
+  fs::path dir;
+};
+
+TEST_F(ColourE2E, ShippedLevelSolvedByDragsShowsTheResult) {
+  int level = -1;
+  std::vector<int> open;
+  ASSERT_TRUE(FindLevel(level, open));
+  const std::string a = kAnswer + std::to_string(open[0]), b = kAnswer + std::to_string(open[1]);
+  const std::string shot = (dir / "colour.png").string();
+  std::string script = "wait 2.5\nexpect-active " + a + "\nexpect-active " + kChip + "2\n";
+  script += "drag " + kChip + "1 " + a + " over 0.5\nwait 0.5\nscreenshot " + shot + "\n";
+  script += "drag " + kChip + "2 " + b + " over 0.5\nwait 0.5\n";
+  script += "drag " + a + " " + b + " over 0.5\n";
+  script += "wait 3\nexpect-active " + kResult + "btnNext\n";
+  const auto r = Play(script, "--scene BlendokuGame --section 1 --level " + std::to_string(level));
+  EXPECT_EQ(r.exitCode, 0) << script << r.output;
+  EXPECT_TRUE(fs::exists(shot));
+  if (const char* keep = std::getenv("KIVORA_SCREENS"))
+    fs::copy_file(shot, fs::path(keep) / "colour-play.png", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ColourE2E, RulesViewOfANewLevelTypeOpensOverTheBoardAndCloses) {
+  const std::string shot = (dir / "rules.png").string();
+  const std::string script =
+      "wait 2.5\nexpect-active CanvasRoot/BlendokuGuide/panel/okBtn\nexpect-text "
+      "CanvasRoot/BlendokuGuide/panel/title "
+      "New rule\nscreenshot " +
+      shot +
+      "\ntap CanvasRoot/BlendokuGuide/panel/okBtn\nwait 1\n"
+      "expect-inactive CanvasRoot/BlendokuGuide\n";
+  // Level 3 is the section's first chaos level.
+  const auto r = Play(script, "--scene BlendokuGame --section 1 --level 3");
+  EXPECT_EQ(r.exitCode, 0) << script << r.output;
+  if (const char* keep = std::getenv("KIVORA_SCREENS"))
+    fs::copy_file(shot, fs::path(keep) / "colour-rules.png", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ColourE2E, EditorMakesAndSavesALevelInTheWorkingDirectory) {
+  std::ifstream in(std::string(KIVORA_E2E_SCRIPTS) + "/colour_editor_make_level.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string shot = (dir / "editor.png").string();
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);  // the editor keeps leveldata.txt in the working directory
+  const auto r = Play(text.str() + "screenshot " + shot + "\n", "--scene BlendokuGenerator");
+  fs::current_path(before);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream saved(dir / "leveldata.txt");
+  std::string line;
+  ASSERT_TRUE(std::getline(saved, line));
+  // The row's ends and the column's far end were chosen and start shown; the rest is filled.
+  EXPECT_EQ(line.rfind("0|5|2,2,0,-1,", 0), 0u) << line;
+  EXPECT_NE(line.find(";6,1,1,-1,FF0909,1;"), std::string::npos) << line;
+  EXPECT_NE(line.find(";9,4,1,-1,0933FF,1;"), std::string::npos) << line;
+  EXPECT_NE(line.find(";22,2,4,-1,5EFF09,1"), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(saved, line));
+  if (const char* keep = std::getenv("KIVORA_SCREENS"))
+    fs::copy_file(shot, fs::path(keep) / "colour-editor.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The daily challenge and the missions as a player meets them, through the real app run
+// headless at chosen wall-clock times: the daily levels of every mode played from the daily
+// view, stars counted once and opening locked modes, the daily result's coins, a mission
+// completed by play and claimed, the mission button's reward badge, restarts that keep all
+// of it and a next day that draws again and resets the missions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Prefs.h"
+#include "tests/e2e/run_app.h"
+#include "tests/e2e/world_one.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kDaily = "CanvasRoot/DailyView/body/modeList/card";
+const std::string kResult = "CanvasRoot/CompleteDailyMatchView/panel/";
+const std::string kMissions = "CanvasRoot/MissionView/body/viewPort/content/";
+const std::string kBadge = "CanvasRoot/HomeView/features/cellMission/btnMission/coin";
+const std::string kDay1 = "2026-12-26T10:00:00+01:00";
+const std::string kDay2 = "2026-12-27T09:00:00+01:00";
+
+std::string ShotDir() {
+  const char* dir = std::getenv("KIVORA_SCREENSHOT_DIR");
+  return dir ? dir : "";
+}
+
+class DailyE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kivora_daily_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  AppRun Play(const std::string& script, const std::string& clock, const std::string& extra = "") {
+    const std::string path = dir + "/script" + std::to_string(runs++) + ".txt";
+    std::ofstream(path) << script;
+    return RunApp("--headless --online --data-dir " + dir + " --clock " + clock + " --script " + path + " " + extra);
+  }
+
+  // The daily record file: the record format's header, then the record's JSON text.
+  json DailyRecord() const {
+    std::ifstream in(dir + "/DailyManager", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 13 || bytes.compare(0, 4, "KVRF") != 0) return json();
+    size_t at = 7;
+    const size_t nameLen = static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8);
+    at += 2 + nameLen;
+    uint32_t len = 0;
+    for (int i = 3; i >= 0; --i) len = (len << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    at += 4;
+    return json::parse(bytes.substr(at, len));
+  }
+
+  // Sets the star total of the stored save (between two runs), for a player who has seen
+  // the crossing and portal introductions already.
+  void SetStars(int stars) {
+    ASSERT_TRUE(engine::Prefs::Open(dir + "/prefs.sqlite"));
+    json save = json::parse(engine::Prefs::GetString("KIVORA_GAMEDATA", "{}"));
+    save["player"]["Star"] = stars;
+    ASSERT_TRUE(engine::Prefs::SetString("KIVORA_GAMEDATA", save.dump()));
+    ASSERT_TRUE(engine::Prefs::SetInt("KEY_GUIDE_SHOWN_FILL_CROSS", 1));
+    ASSERT_TRUE(engine::Prefs::SetInt("KEY_GUIDE_SHOWN_FILL_HOE", 1));
+    engine::Prefs::Close();
+  }
+
+  // The drags that solve the level of that id: along its stored answer, one drag up to each
+  // portal entered (the path comes out beyond the partner by itself) and the next one on
+  // from the exit.
+  static std::string SolveId(int uId) {
+    std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/fill/levels.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const json doc = json::parse(text.str());
+    for (const auto& world : doc.at("worlds"))
+      for (const auto& level : world.at("levels"))
+        if (level.at("uId").get<int>() == uId) {
+          const json record = json::parse(level.at("config").get<std::string>());
+          const int length = record.at("length").get<int>();
+          const auto answer = record.at("answer").get<std::vector<int>>();
+          const auto holes = record.at("hole").get<std::vector<int>>();
+          auto partner = [&](int cell) {
+            for (size_t i = 0; i + 1 < holes.size(); i += 2) {
+              if (holes[i] == cell) return holes[i + 1];
+              if (holes[i + 1] == cell) return holes[i];
+            }
+            return -1;
+          };
+          std::vector<std::vector<int>> segments(1);
+          for (size_t i = 0; i < answer.size(); ++i) {
+            segments.back().push_back(answer[i]);
+            if (i + 1 < answer.size() && partner(answer[i]) == answer[i + 1]) {
+              segments.emplace_back();
+              ++i;  // the partner; the exit starts the next drag
+            }
+          }
+          std::string out;
+          for (const auto& seg : segments)
+            if (seg.size() > 1) out += Solve({length, seg});
+          return out;
+        }
+    ADD_FAILURE() << "no level " << uId;
+    return "";
+  }
+
+  // Plays the mode's level of the day from the daily view and returns to it.
+  std::string PlayMode(int mode) {
+    const int uId = DailyRecord().at("levelInfos").at(mode).at("levelId").get<int>();
+    return "tap " + kDaily + std::to_string(mode) + "\nwait 3\nexpect-active CanvasRoot/GameView\n" + SolveId(uId) +
+           "wait 3\nexpect-active " + kResult + "btnClose\nwait 1.5\n";
+  }
+  static std::string Finish() {
+    return "tap " + kResult + "btnClose\nwait 4\nexpect-active CanvasRoot/DailyView\n";
+  }
+  std::string Shot(const std::string& name) const {
+    return ShotDir().empty() ? "" : "screenshot " + ShotDir() + "/" + name + "\n";
+  }
+
+  std::string dir;
+  int runs = 0;
+};
+
+TEST_F(DailyE2E, EveryModeIsPlayedItsStarCountedOnceAndTheNextDayDrawsAgain) {
+  // First start: the day's list is drawn and saved; EASY waits for its first stars.
+  AppRun r = Play("wait 2\n", kDay1);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json first = DailyRecord();
+  ASSERT_EQ(first.at("levelInfos").size(), 4u);
+  SetStars(19);
+
+  // EASY is open now (the unlock dialog says so once); NORMAL needs one star more.
+  r = Play("wait 3\n"
+           "expect-active CanvasRoot/UnLockDailyMatchView\n"
+           "tap CanvasRoot/UnLockDailyMatchView/panel/btnClose\n"
+           "wait 1\n"
+           "tap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\n"
+           "wait 1\n"
+           "expect-inactive " + kDaily + "0/imgStarBg\n"
+           "expect-active " + kDaily + "1/imgStarBg\n"
+           "expect-text " + kDaily + "1/imgStarBg/txtStar 19/20\n"
+           "expect-inactive " + kDaily + "0/imgStar\n" +
+               Shot("daily-view.png") + PlayMode(0) +
+               "expect-text " + kResult + "counters/stars/txtStar 19\n"
+               "expect-text " + kResult + "counters/coins/txtGold 120\n" +
+               Shot("daily-result.png") + Finish() +
+               "expect-active " + kDaily + "0/imgStar\n"
+               "expect-inactive " + kDaily + "1/imgStarBg\n"
+               "expect-text CanvasRoot/HomeView/counters/stars/txtStar 20\n"
+               // A finished mode only says so.
+               "tap " + kDaily + "0\n"
+               "wait 1\n"
+               "expect-active CanvasRoot/DailyView\n"
+               "expect-text CanvasRoot/HomeView/counters/stars/txtStar 20\n",
+           kDay1);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  json record = DailyRecord();
+  EXPECT_EQ(record.at("levelInfos"), json(first.at("levelInfos")).patch(json::array(
+                                         {{{"op", "replace"}, {"path", "/0/isComplete"}, {"value", true}},
+                                          {{"op", "replace"}, {"path", "/0/isUnlock"}, {"value", true}},
+                                          {{"op", "replace"}, {"path", "/1/isUnlock"}, {"value", true}}})));
+
+  // A restart the same day keeps the draw and EASY's star; NORMAL's star opens HARD and HELL.
+  SetStars(119);
+  r = Play("wait 3\n"
+           "tap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\n"
+           "wait 1\n"
+           "expect-active " + kDaily + "0/imgStar\n"
+           "expect-active " + kDaily + "3/imgStarBg\n" +
+               PlayMode(1) + Finish() +
+               "expect-inactive " + kDaily + "2/imgStarBg\n"
+               "expect-inactive " + kDaily + "3/imgStarBg\n" +
+               PlayMode(2) + Finish() + PlayMode(3) + Finish() +
+               "expect-active " + kDaily + "3/imgStar\n"
+               "expect-text CanvasRoot/HomeView/counters/stars/txtStar 122\n"
+               "expect-text CanvasRoot/HomeView/counters/coins/txtGold 180\n",
+           kDay1);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  record = DailyRecord();
+  for (int mode = 0; mode < 4; ++mode) {
+    EXPECT_TRUE(record["levelInfos"][mode]["isComplete"].get<bool>()) << mode;
+    EXPECT_EQ(record["levelInfos"][mode]["levelId"], first["levelInfos"][mode]["levelId"]) << mode;
+  }
+
+  // The next day: a new list, nothing done yet.
+  r = Play("wait 3\n"
+           "tap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\n"
+           "wait 1\n"
+           "expect-inactive " + kDaily + "0/imgStar\n"
+           "expect-inactive " + kDaily + "3/imgStar\n"
+           "expect-inactive " + kDaily + "3/imgStarBg\n",
+           kDay2);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  record = DailyRecord();
+  EXPECT_EQ(record["lastCreateTime"].get<int64_t>(), first["lastCreateTime"].get<int64_t>() + 86'400'000);
+  for (int mode = 0; mode < 4; ++mode) EXPECT_FALSE(record["levelInfos"][mode]["isComplete"].get<bool>()) << mode;
+  EXPECT_TRUE(record["isShowUnlockHint"].get<bool>());
+}
+
+TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
+  const std::string frame = "CanvasRoot/GameView/";
+  const std::string result = "CanvasRoot/LevelSettleMentView/contObj/";
+  // A new player's reward for the open fill game waits: the button shows its badge.
+  std::string script = "wait 3\n"
+                       "expect-active " + kBadge + "\n"
+                       "tap CanvasRoot/HomeView/features/cellMission/btnMission\n"
+                       "wait 1.5\n" +
+                       Shot("mission-day.png") +
+                       "tap " + kMissions + "unlock_FILL/panelAction/claim\n"
+                       "wait 2\n"
+                       "expect-text CanvasRoot/MissionView/header/counters/coins/txtGold 200\n"
+                       "expect-active " + kMissions + "unlock_FILL/panelFinish\n"
+                       "tap CanvasRoot/MissionView/header/btnBack\n"
+                       "wait 1\n"
+                       "expect-inactive " + kBadge + "\n"
+                       "tap CanvasRoot/HomeView/btnStart\n"
+                       "wait 3\n";
+  for (int i = 0; i < 3; ++i) {
+    script += Solve(WorldOne()[static_cast<size_t>(i)]) + "wait 3\nexpect-active " + result + "btnNext\n";
+    if (i < 2) script += "tap " + result + "btnNext\nwait 3\nexpect-active " + frame + "\n";
+  }
+  AppRun r = Play(script, kDay1);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  // After a restart three levels of today wait to be claimed: badge, claim, coin flight.
+  r = Play("wait 3\n"
+           "expect-active CanvasRoot/UnLockDailyMatchView\n"
+           "tap CanvasRoot/UnLockDailyMatchView/panel/btnClose\n"
+           "wait 1\n"
+           "expect-active " + kBadge + "\n"
+           "tap CanvasRoot/HomeView/features/cellMission/btnMission\n"
+           "wait 1.5\n"
+           "expect-text " + kMissions + "MissionItemDailyLevelComplete/bar/progress 3/3\n"
+           "expect-active " + kMissions + "unlock_FILL/panelFinish\n"
+           "tap " + kMissions + "MissionItemDailyLevelComplete/panelAction/claim\n"
+           "wait 0.3\n"
+           "expect-active CanvasRoot/MissionView/interceptTouch\n"
+           "wait 2\n"
+           "expect-inactive CanvasRoot/MissionView/interceptTouch\n"
+           "expect-text " + kMissions + "MissionItemDailyLevelComplete/bar/progress 0/3\n"
+           "expect-active " + kMissions + "MissionItemDailyLevelComplete/panelAction/goNow\n"
+           "expect-text CanvasRoot/MissionView/header/counters/coins/txtGold 290\n"
+           "tap CanvasRoot/MissionView/header/btnBack\n"
+           "wait 1\n"
+           "expect-inactive " + kBadge + "\n"
+           "expect-text CanvasRoot/HomeView/counters/coins/txtGold 290\n",
+           kDay1);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  // The next day the daily missions start again; the claimed unlock reward stays claimed.
+  r = Play("wait 3\n"
+           "tap CanvasRoot/HomeView/features/cellMission/btnMission\n"
+           "wait 1.5\n"
+           "expect-text " + kMissions + "MissionItemDailyLevelComplete/bar/progress 0/3\n"
+           "expect-text " + kMissions + "MissionItemDailyHint/bar/progress 0/3\n"
+           "expect-active " + kMissions + "unlock_FILL/panelFinish\n" +
+               Shot("mission-night.png"),
+           kDay2);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
+}  // namespace
+}  // namespace e2e

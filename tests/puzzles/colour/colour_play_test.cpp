@@ -1,0 +1,298 @@
+// The colour-ordering play scene in-process: the board built from a level line, taps and
+// drags that swap colours, fixed tiles, hints and resets, the win, the level guide, the
+// rules view of a level type, and the level manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/config/GameConfig.h"
+#include "data/flow/LevelManager.h"
+#include "data/prefs/OPrefs.h"
+#include "data/save/GameData.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Ui.h"
+#include "engine/world/Camera.h"
+#include "framework/ClientVersion.h"
+#include "framework/LogUtil.h"
+#include "framework/events/UIEvent.h"
+#include "framework/ui/ContextManager.h"
+#include "framework/ui/UIManager.h"
+#include "framework/ui/UIType.h"
+#include "puzzles/colour_sliding_sudoku/colour/BlendokuController.h"
+#include "puzzles/colour_sliding_sudoku/colour/BlendokuLevelManager.h"
+#include "tests/puzzles/colour/colour_catalogue.h"
+
+void RegisterColourOrderModule();
+
+namespace {
+
+// Level 0: the row red..blue with its ends shown; level 1: a clone level; level 2: chaos.
+const std::string kRow =
+    "0|5|0,0,0,-1,FF0000,1;1,1,0,-1,BF0040,0;2,2,0,-1,800080,0;3,3,0,-1,4000BF,0;4,4,0,-1,0000FF,1";
+const std::string kClone =
+    "1|5|0,0,0,12,FF0000,0;1,1,0,-1,808000,0;2,2,0,-1,00FF00,1;7,2,1,-1,008080,0;12,2,2,0,FF0000,0";
+const std::string kChaos = "3" + kRow.substr(1);
+const std::string kSection = kRow + "\n" + kClone + "\n" + kChaos + "\n" + kRow + "\n";
+
+const std::string kAnswer = "BlendokuGame/Canvas/root/content/answerArea/item";
+const std::string kChip = "BlendokuGame/Canvas/root/content/selectArea/item";
+
+class BlendokuPlayTest : public ::testing::Test {
+ protected:
+  BlendokuPlayTest() {
+    ClientVersion::SetIsTestClient(true);
+    LogUtil::ResetForTests();
+    GameData::ResetForTests();
+    OUIEventManager::Instance()->ResetForTests();
+    LevelManager::ResetForTests();
+    RegisterColourOrderModule();
+    auto root = engine::ui::CreateUiRoot();
+    engine::GameObject::DontDestroyOnLoad(root.canvasObject);
+    if (root.eventSystemObject && !root.eventSystemObject->parent())
+      engine::GameObject::DontDestroyOnLoad(root.eventSystemObject);
+    engine::GameObject* cam = engine::GameObject::Create("UICamera");
+    cam->SetTag("uiCamera");
+    cam->AddComponent<engine::Camera>()->clearFlags = engine::CameraClearFlags::Depth;
+    engine::GameObject::DontDestroyOnLoad(cam);
+    Orvo::UIManager::Destroy();
+    Orvo::ContextManager::Destroy();
+    Orvo::UIManager::Create();
+    Orvo::ContextManager::Create();
+    OPrefs::SetValue(OPrefs::KEY_BLENDOKU_GUIDE_RECORD, std::string("0,1,2,3,4"));
+    OPrefs::DeleteKey(OPrefs::KEY_BLENDOKU_HINT_SHOW_TIMES);
+    BlendokuLevelManager::sectionText = [](int) { return kSection; };
+    BlendokuController::completionHandler = [this] { ++completions; };
+    BlendokuController::rng.seed(11);
+    hintButton = OUIEventManager::OnUIEventHandler(
+        [this](OUIEvent& e) { hintOn = e.m_eventParams.bool_param1 ? 1 : 0; });
+    OUIEventManager::Instance()->AddUIEventListener(enUIEventID::UI_Set_GameHitButtonInteractable,
+                                                    hintButton);
+  }
+  ~BlendokuPlayTest() override {
+    BlendokuController::completionHandler = nullptr;
+    BlendokuLevelManager::sectionText = nullptr;
+    LevelManager::ResetForTests();
+    GameData::ResetForTests();
+    Orvo::UIManager::Destroy();
+    Orvo::ContextManager::Destroy();
+    Orvo::GameConfig::ResetForTests();
+    ClientVersion::SetIsTestClient(false);
+  }
+
+  BlendokuController* Play(int level, int section = 2) {
+    LevelManager::gameType = GameType::BLENDOKU;
+    LevelManager::UseModuleManager(GameType::BLENDOKU, std::make_shared<BlendokuLevelManager>());
+    LevelManager::currentSection = section;  // not the first catalogue section: no guide
+    LevelManager::currentLevel = level;
+    engine::SceneManager::LoadScene("BlendokuGame");
+    app.StepSeconds(1.2);
+    return c();
+  }
+  BlendokuController* c() const { return BlendokuController::Instance.get(); }
+  GameItemController* Tile(int id) const { return c()->TileById(id); }
+  int ChipWith(const std::string& colour) const {
+    for (auto& t : c()->answerControlList)
+      if (t && t->getType() == Blendoku::ItemType::SELECT && t->getFilledColor() == colour) return t->getId();
+    return -1;
+  }
+  std::string PathOf(int id) const {
+    const int answers = c()->board.answerCount;
+    return id <= answers ? kAnswer + std::to_string(id) : kChip + std::to_string(id - answers);
+  }
+  void Tap(int id) {
+    ASSERT_TRUE(app.driver().Tap(PathOf(id))) << id;
+    app.StepFrames(2);
+  }
+  void Send(enUIEventID id) {
+    OUIEventManager::Instance()->DispatchUIEvent(id);
+    app.StepFrames(2);
+  }
+
+  engine::testing::TestApp app;
+  int completions = 0;
+  int hintOn = -1;
+  OUIEventManager::OnUIEventHandler hintButton;
+};
+
+TEST_F(BlendokuPlayTest, BoardHoldsAnswerTilesAndChips) {
+  ASSERT_TRUE(Play(0));
+  EXPECT_EQ(c()->answerControlList.size(), 8u);
+  EXPECT_TRUE(app.driver().FindTarget(kAnswer + "5"));
+  EXPECT_TRUE(app.driver().FindTarget(kChip + "3"));
+  EXPECT_EQ(Tile(1)->getFilledColor(), "FF0000");
+  EXPECT_TRUE(Tile(1)->isFixed());
+  EXPECT_EQ(Tile(2)->getFilledColor(), "");
+  // Chips sit in the tray area, answer tiles at their cells, left to right.
+  EXPECT_LT(Tile(1)->gameObject()->transform().position().x, Tile(2)->gameObject()->transform().position().x);
+  EXPECT_LT(Tile(6)->gameObject()->transform().position().y, Tile(1)->gameObject()->transform().position().y);
+}
+
+TEST_F(BlendokuPlayTest, TapsSwapAndTheWinCompletesOnce) {
+  ASSERT_TRUE(Play(0));
+  Tap(2);  // an empty tile: nothing selected
+  EXPECT_FALSE(c()->selectedItem);
+  const int chip = ChipWith("800080");
+  Tap(chip);
+  EXPECT_EQ(c()->selectedItem.get(), Tile(chip));
+  EXPECT_TRUE(c()->cycleImage->gameObject()->activeSelf());
+  Tap(chip);  // the same tile again: still selected
+  EXPECT_EQ(c()->selectedItem.get(), Tile(chip));
+  Tap(1);  // a fixed tile shakes and keeps the selection
+  EXPECT_TRUE(Tile(1)->isAnimation);
+  EXPECT_EQ(c()->selectedItem.get(), Tile(chip));
+  Tap(3);
+  EXPECT_EQ(Tile(3)->getFilledColor(), "800080");
+  EXPECT_EQ(Tile(chip)->getFilledColor(), "");
+  EXPECT_FALSE(c()->selectedItem);
+  // An empty chip can be the second tile of a swap.
+  Tap(3);
+  Tap(chip);
+  EXPECT_EQ(Tile(chip)->getFilledColor(), "800080");
+  for (const auto& [colour, cell] :
+       std::vector<std::pair<std::string, int>>{{"BF0040", 2}, {"800080", 3}, {"4000BF", 4}}) {
+    Tap(ChipWith(colour));
+    Tap(cell);
+  }
+  EXPECT_TRUE(c()->isGameComplete);
+  app.StepSeconds(1.5);
+  EXPECT_EQ(completions, 1);
+  Tap(2);  // taps after the win do nothing
+  EXPECT_FALSE(c()->selectedItem);
+}
+
+TEST_F(BlendokuPlayTest, AHeldPressReleasedOverAnotherTileSwaps) {
+  ASSERT_TRUE(Play(0));
+  const int chip = ChipWith("BF0040");
+  ASSERT_TRUE(app.driver().Drag({PathOf(chip), PathOf(2)}, 0.5));
+  app.StepFrames(3);
+  EXPECT_EQ(Tile(2)->getFilledColor(), "BF0040");
+  EXPECT_EQ(Tile(chip)->getFilledColor(), "");
+  EXPECT_FALSE(c()->selectedItem);
+  EXPECT_FALSE(c()->downController);
+  // Released over the background: nothing swaps, nothing stays selected.
+  const int other = ChipWith("4000BF");
+  ASSERT_TRUE(app.driver().Drag({PathOf(other), "540,1850"}, 0.5));
+  app.StepFrames(3);
+  EXPECT_EQ(Tile(other)->getFilledColor(), "4000BF");
+  EXPECT_FALSE(c()->selectedItem);
+}
+
+TEST_F(BlendokuPlayTest, ClonePlacesBothTwins) {
+  ASSERT_TRUE(Play(1));
+  const int red = ChipWith("FF0000");
+  Tap(red);
+  Tap(1);
+  EXPECT_EQ(Tile(1)->getFilledColor(), "FF0000");
+  EXPECT_EQ(Tile(5)->getFilledColor(), "FF0000");
+}
+
+TEST_F(BlendokuPlayTest, HintsWaitForATapSurviveResetsAndAreForgottenByAFreshLoad) {
+  ASSERT_TRUE(Play(0));
+  Send(enUIEventID::UI_Game_Hint);
+  EXPECT_EQ(hintOn, 0);
+  EXPECT_TRUE(c()->hasAwardHint);
+  EXPECT_EQ(OPrefs::GetValue<int>(OPrefs::KEY_BLENDOKU_HINT_SHOW_TIMES, 0), 1);  // the banner showed
+  Tap(3);                                                                        // the hint goes to this cell
+  EXPECT_FALSE(c()->hasAwardHint);
+  EXPECT_EQ(hintOn, 1);
+  EXPECT_EQ(Tile(3)->getFilledColor(), "800080");
+  EXPECT_TRUE(Tile(3)->isFixed());
+  // With a tile selected the hint is applied at once and no banner is shown.
+  const int chip = ChipWith("4000BF");
+  Tap(chip);
+  Send(enUIEventID::UI_Game_Hint);
+  EXPECT_FALSE(c()->hasAwardHint);
+  EXPECT_EQ(Tile(4)->getFilledColor(), "4000BF");
+  EXPECT_EQ(OPrefs::GetValue<int>(OPrefs::KEY_BLENDOKU_HINT_SHOW_TIMES, 0), 1);
+  Send(enUIEventID::UI_Game_Reset);
+  app.StepFrames(2);
+  EXPECT_TRUE(Tile(3)->isFixed());
+  EXPECT_EQ(Tile(3)->getFilledColor(), "800080");
+  EXPECT_EQ(c()->board.chipCount(), 1);  // only BF0040 is left to place
+  LevelManager::getManager()->playGame(2, 3, GameInfo::MODE::Normal);
+  app.StepFrames(2);
+  EXPECT_FALSE(Tile(3)->isFixed());
+  EXPECT_EQ(c()->board.chipCount(), 3);
+}
+
+TEST_F(BlendokuPlayTest, RulesViewOpensOncePerLevelType) {
+  OPrefs::DeleteKey(OPrefs::KEY_BLENDOKU_GUIDE_RECORD);
+  ASSERT_TRUE(Play(2));  // chaos
+  app.StepSeconds(0.5);
+  EXPECT_EQ(OPrefs::GetValue(OPrefs::KEY_BLENDOKU_GUIDE_RECORD, "0"), "0,3");
+  ASSERT_TRUE(Orvo::ContextManager::Instance()->PeekOrNull());
+  EXPECT_EQ(Orvo::ContextManager::Instance()->PeekOrNull()->ViewType, Orvo::UIType::BlendokuGuideView);
+  auto* desc = app.driver().FindTarget("CanvasRoot/BlendokuGuide/panel/desc");
+  ASSERT_TRUE(desc);
+  EXPECT_NE(app.driver().TextOf(desc).value_or("").find("\r\n"), std::string::npos);
+  ASSERT_TRUE(app.driver().Tap("CanvasRoot/BlendokuGuide/panel/okBtn"));
+  app.StepSeconds(0.6);
+  EXPECT_FALSE(Orvo::ContextManager::Instance()->PeekOrNull());
+  // Another load of a chaos level opens nothing; a default level never does.
+  LevelManager::getManager()->playGame(2, 2, GameInfo::MODE::Normal);
+  app.StepSeconds(0.5);
+  EXPECT_FALSE(Orvo::ContextManager::Instance()->PeekOrNull());
+  LevelManager::getManager()->playGame(2, 0, GameInfo::MODE::Normal);
+  app.StepSeconds(0.5);
+  EXPECT_EQ(OPrefs::GetValue(OPrefs::KEY_BLENDOKU_GUIDE_RECORD, "0"), "0,3");
+}
+
+TEST_F(BlendokuPlayTest, ChaosStartsWithTheColoursOnTheBoardAndEmptyChips) {
+  ASSERT_TRUE(Play(2));
+  for (int id = 6; id <= 8; ++id) EXPECT_EQ(Tile(id)->getFilledColor(), "") << id;
+  std::multiset<std::string> dealt;
+  for (int id = 2; id <= 4; ++id) dealt.insert(Tile(id)->getFilledColor());
+  EXPECT_EQ(dealt, (std::multiset<std::string>{"BF0040", "800080", "4000BF"}));
+}
+
+TEST_F(BlendokuPlayTest, AnIndexPastTheEndShowsTheLastLevel) {
+  ASSERT_TRUE(Play(40));
+  ASSERT_TRUE(c()->currentLevelData);
+  EXPECT_EQ(c()->getGameType(), 0);
+  EXPECT_EQ(c()->answerControlList.size(), 8u);
+  BlendokuLevelManager::sectionText = [](int) { return std::string(); };
+  LevelManager::getManager()->playGame(2, 0, GameInfo::MODE::Normal);
+  EXPECT_TRUE(c()->answerControlList.empty());
+  EXPECT_EQ(c()->getGameType(), 0);
+  EXPECT_EQ(LevelManager::getManager()->GetGameInfo().section, 0);
+}
+
+TEST_F(BlendokuPlayTest, TheLevelGuideAdmitsOnlyItsMoveAndEndsWithIt) {
+  // The guide level: level 0 of the game's first catalogue section.
+  ASSERT_NO_FATAL_FAILURE(LoadRealCatalogue());
+  LevelManager::gameType = GameType::BLENDOKU;
+  LevelManager::UseModuleManager(GameType::BLENDOKU, std::make_shared<BlendokuLevelManager>());
+  const auto& sections = LevelManager::getSectionList();
+  ASSERT_FALSE(sections.empty());
+  LevelManager::currentSection = sections.front().Id;
+  LevelManager::currentLevel = 0;
+  engine::SceneManager::LoadScene("BlendokuGame");
+  app.StepSeconds(1.2);
+  ASSERT_TRUE(c());
+  EXPECT_TRUE(c()->isGuideShowing);
+  EXPECT_FALSE(c()->isClickable);
+  const int chip = c()->board.answerCount + 1;
+  Tap(chip);
+  EXPECT_FALSE(c()->selectedItem);  // nothing is accepted in the first seconds
+  app.StepSeconds(4.5);
+  EXPECT_TRUE(c()->isClickable);
+  EXPECT_EQ(c()->startGuideIndex, chip);
+  ASSERT_GT(c()->endGuideIndex, 0);
+  EXPECT_TRUE(c()->guideHand);
+  Send(enUIEventID::UI_Game_Hint);  // ignored while the guide runs
+  EXPECT_FALSE(c()->hasAwardHint);
+  for (int id = 1; id <= c()->board.answerCount; ++id)
+    if (id != c()->endGuideIndex && !Tile(id)->isFixed()) {
+      Tap(id);
+      EXPECT_EQ(Tile(id)->getFilledColor(), "") << "tile " << id << " took a colour during the guide";
+      break;
+    }
+  Tap(c()->endGuideIndex);
+  EXPECT_FALSE(c()->isGuideShowing);
+  EXPECT_FALSE(c()->guideHand);
+  EXPECT_EQ(Tile(c()->endGuideIndex)->getFilledColor(), Tile(c()->endGuideIndex)->getColor());
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The slot machine over the real app: opening from home, one spin that pays what the reels
+// show, the extra spin by video and the ways a video can end.
+#include <gtest/gtest.h>
+
+#include "data/save/GameData.h"
+#include "framework/text/MultiUtils.h"
+#include "rewards/slot/SlotContext.h"
+#include "shell/home/HomeView.h"
+#include "tests/rewards/rewards17_fixture.h"
+
+namespace {
+
+class Slot : public rewards17::App {
+ protected:
+  // Every draw wins `reward` (the other entry weighs 0).
+  static void OnlyReward(const std::string& reward) {
+    EditAsset("json_data", [&](nlohmann::ordered_json& d) {
+      d["timedReward"] = {{"probability", "0,1"}, {"value", "xp5," + reward}, {"time", 240}};
+    });
+  }
+  SlotView* Open() {
+    if (!StartToHome()) return nullptr;
+    HomeView* home = View<HomeView>(Orvo::UIType::HomeView);
+    if (!home || !home->hasTimeReward()) return nullptr;
+    home->btnTimeReward->onClick.Invoke();
+    app.StepSeconds(0.5);
+    return TopIs<SlotContext>() ? View<SlotView>(Orvo::UIType::SlotView) : nullptr;
+  }
+  // Steps until the reward is shown and the offer is up or the dialog has gone.
+  bool SpinToEnd(SlotView* view) {
+    return StepUntil([view] { return view->offerShown() || !TopIs<SlotContext>(); }, 40);
+  }
+  static int Coins() { return GameData::GetPlayerData()->Coin(); }
+};
+
+TEST_F(Slot, ASpinStopsAllReelsOnTheDrawnRewardAndPaysIt) {
+  OnlyReward("coin30");
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  // Opening moves the timed-reward clock.
+  EXPECT_LT((DateTime::Now() - GameData::LastGotReward()).TotalSeconds(), 5);
+  EXPECT_TRUE(view->goGuide->activeSelf());
+  const int before = Coins();
+  Click(view->btnSpin);
+  ASSERT_EQ(view->lastIndex, 1);
+  Click(view->btnSpin);  // turning: nothing more
+  ASSERT_TRUE(SpinToEnd(view));
+  for (SlotComponent* reel : {view->s1.get(), view->s2.get(), view->s3.get()}) {
+    EXPECT_EQ(reel->mSlotState(), SlotState::over);
+    EXPECT_NEAR(reel->DistanceToPayLine(1), 0.f, 1e-3f);
+  }
+  EXPECT_EQ(Coins(), before + 30);
+  // No video ready: no offer, the dialog closed.
+  EXPECT_TRUE(HomeOnTop());
+  Click(View<HomeView>(Orvo::UIType::HomeView)->btnTimeReward);  // not ready for 240 minutes
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(HomeOnTop());
+}
+
+TEST_F(Slot, TheExtraSpinKeepsTheFirstRewardAndListensOnce) {
+  OnlyReward("coin30");
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  videoReady = true;
+  const int before = Coins();
+  const DateTime opened = GameData::LastGotReward();
+  const int listeners = RewardVideo::ListenerCount();
+  Click(view->btnSpin);
+  ASSERT_TRUE(SpinToEnd(view));
+  ASSERT_TRUE(view->offerShown());
+  Click(view->btnWatchVideo);
+  EXPECT_EQ(shown, (std::vector<std::string>{"slotmachine_pop"}));
+  RewardVideo::Complete("slotmachine_pop");
+  RewardVideo::Close("slotmachine_pop");
+  app.StepSeconds(0.2);
+  ASSERT_TRUE(TopIs<SlotContext>());
+  EXPECT_EQ(Coins(), before + 30);
+  EXPECT_EQ(RewardVideo::ListenerCount(), listeners);
+  EXPECT_EQ(GameData::LastGotReward(), opened);
+  EXPECT_FALSE(view->isSpainning);
+  Click(view->btnSpin);
+  ASSERT_TRUE(SpinToEnd(view));
+  EXPECT_EQ(Coins(), before + 60);
+  // The second spin offers no third.
+  EXPECT_FALSE(view->offerShown());
+  EXPECT_TRUE(StepUntil([] { return HomeOnTop(); }, 2));
+}
+
+TEST_F(Slot, AVideoThatFailsOrEndsEarlyLeavesTheRewardAndTheDialogUsable) {
+  OnlyReward("halfOff");
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  videoReady = true;
+  videoShows = false;
+  Click(view->btnSpin);
+  ASSERT_TRUE(SpinToEnd(view));
+  // The half-price window grew by an hour at once.
+  EXPECT_NEAR((GameData::GetHalfOffOverTime() - DateTime::Now()).TotalSeconds(), 3600, 10);
+  ASSERT_TRUE(view->offerShown());
+  Click(view->btnWatchVideo);
+  EXPECT_EQ(ToastText(), MultiUtils::GetString("str_Loadingfaile"));
+  EXPECT_TRUE(view->offerShown());
+  EXPECT_TRUE(view->mask->activeSelf());
+  // Shown, then closed before its end: the dialog closes, the reward stays.
+  videoShows = true;
+  Click(view->btnWatchVideo);
+  RewardVideo::Close("mission");  // another screen's video: ignored
+  EXPECT_TRUE(TopIs<SlotContext>());
+  RewardVideo::Close("slotmachine_pop");
+  app.StepSeconds(0.5);
+  EXPECT_TRUE(HomeOnTop());
+  EXPECT_NEAR((GameData::GetHalfOffOverTime() - DateTime::Now()).TotalSeconds(), 3600, 10);
+}
+
+TEST_F(Slot, NoRewardsToDrawHidesTheSlotMachine) {
+  EditAsset("json_data", [](nlohmann::ordered_json& d) {
+    d["timedReward"] = {{"probability", "0,0"}, {"value", "coin1,coin2"}, {"time", 240}};
+  });
+  ASSERT_TRUE(StartToHome());
+  HomeView* home = View<HomeView>(Orvo::UIType::HomeView);
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(home->hasTimeReward());
+  EXPECT_FALSE(home->btnTimeReward->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
