@@ -125,15 +125,6 @@ void OneStrokeLevelLoader::OnDestroy() {
   }
 }
 
-void OneStrokeLevelLoader::pushFrameWhenAlone() {
-  if (!LevelManager::GameContextMaker || !Orvo::ContextManager::HasInstance()) return;
-  auto* contexts = Orvo::ContextManager::Instance();
-  if (contexts->GetUIType(Orvo::UIType::GameView)) return;
-  std::string sectionName;
-  if (const SaveSectionInfo* s = LevelManager::getCurrentSection()) sectionName = s->Name;
-  contexts->Push(LevelManager::GameContextMaker(sectionName, LevelManager::currentLevel + 1));
-}
-
 void OneStrokeLevelLoader::sendUndoInteractable(bool on) {
   stUIEventParams p;
   p.bool_param1 = on;

@@ -108,7 +108,6 @@ class OneStrokeLevelLoader : public engine::Component {
   void clearBuild();
   void redrawLine(const std::string& key);
   void pulse(int node, bool on);
-  void pushFrameWhenAlone();
   static void sendUndoInteractable(bool on);
 
   OUIEventManager::OnUIEventHandler hintHandler_, resetHandler_, undoHandler_, skipHandler_;
