@@ -148,6 +148,21 @@ void SkinTextColor::UpdateColor() {
   if (Lookup(normalColors(), nightColors(), c)) text->color = c;
 }
 
+// ---- SkinGraphicColor ----
+
+engine::ui::Graphic* SkinGraphicColor::MGraphic() { return Target(mGraphic, this); }
+
+void SkinGraphicColor::UpdateColor() {
+  engine::ui::Graphic* graphic = MGraphic();
+  if (!graphic) return Fault("no image or text on the object");
+  const std::string& hex = SkinManager::isNightMode() ? nightColor : dayColor;
+  try {
+    graphic->color = ColorUtil::HexToColor(hex);
+  } catch (const std::invalid_argument&) {
+    Fault("the colour \"" + hex + "\" is not RRGGBBAA hex");
+  }
+}
+
 // ---- SkinImage ----
 
 namespace {

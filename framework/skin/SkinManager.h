@@ -16,7 +16,11 @@
 //   component and key) and the colour is left as it is. SkinImage shows nightImage or
 //   mormalImage of its SkinImageConfig (sprite names); no config or an empty name leaves
 //   the sprite. A missing target (no camera, image or text on the object) is logged once.
-// - Template fields: colour components {"colorKey": "BIG_BG"}; SkinImage {"image":
+// - SkinGraphicColor (for marks, icons and cells the key tables do not cover): the target
+//   graphic (image or text) takes dayColor or nightColor, RRGGBBAA hex given in the template;
+//   a colour that cannot be read is a template fault (logged once, colour left as it is).
+// - Template fields: colour components {"colorKey": "BIG_BG"}; SkinGraphicColor
+//   {"dayColor": "474B4FFF", "nightColor": "FFFFFFFF"}; SkinImage {"image":
 //   {"mormalImage": "...", "nightImage": "..."}} or a resource path of such a JSON asset.
 // Main thread only.
 #pragma once
@@ -117,6 +121,22 @@ class SkinTextColor : public SkinColorComponent {
 
  private:
   engine::Ref<engine::ui::Text> mText;
+};
+
+// A graphic's own day and night colours.
+class SkinGraphicColor : public SkinComponent {
+ public:
+  std::string dayColor;
+  std::string nightColor;
+
+  engine::ui::Graphic* MGraphic();
+  void UpdateColor() override;
+  static void Describe(engine::TypeBuilder<SkinGraphicColor>& t) {
+    t.Field("dayColor", &SkinGraphicColor::dayColor).Field("nightColor", &SkinGraphicColor::nightColor);
+  }
+
+ private:
+  engine::Ref<engine::ui::Graphic> mGraphic;
 };
 
 // The day and night sprites of a SkinImage.

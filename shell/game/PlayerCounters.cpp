@@ -81,11 +81,13 @@ void GoldInfoUI::OnDestroy() {
 
 void PlayerLevelView::Describe(engine::TypeBuilder<PlayerLevelView>& t) {
   Orvo::AnimateView::Describe(t);
-  t.Field("playerLevel", &PlayerLevelView::playerLevel).Field("btnClose", &PlayerLevelView::btnClose);
+  t.Field("playerLevel", &PlayerLevelView::playerLevel).Field("btnOk", &PlayerLevelView::btnOk)
+      .Field("btnClose", &PlayerLevelView::btnClose);
 }
 
 void PlayerLevelView::OnAwake() {
-  if (btnClose) btnClose->onClick.AddListener([this] { UIPopSelf(Orvo::UIType::PlayerLevelView); });
+  for (auto* b : {btnOk.get(), btnClose.get()})
+    if (b) b->onClick.AddListener([this] { UIPopSelf(Orvo::UIType::PlayerLevelView); });
 }
 
 void PlayerLevelView::OnEnter(Orvo::ContextPtr context) {

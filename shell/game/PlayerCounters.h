@@ -70,6 +70,8 @@ class PlayerLevelContext : public Orvo::BaseContext {
 class PlayerLevelView : public Orvo::AnimateView {
  public:
   engine::Ref<engine::ui::Text> playerLevel;
+  // The dialog's OK button and its close mark; either closes it.
+  engine::Ref<engine::ui::Button> btnOk;
   engine::Ref<engine::ui::Button> btnClose;
 
   void OnAwake() override;

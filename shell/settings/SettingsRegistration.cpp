@@ -25,6 +25,7 @@ void RegisterShellSettingsComponents() {
   ComponentRegistry::Register<SkinImageColor>("SkinImageColor");
   ComponentRegistry::Register<SkinTextColor>("SkinTextColor");
   ComponentRegistry::Register<SkinImage>("SkinImage");
+  ComponentRegistry::Register<SkinGraphicColor>("SkinGraphicColor");
   ComponentRegistry::Register<ScreenCutoutCamera>("ScreenCutoutCamera");
   ComponentRegistry::Register<CutoutImage>("CutoutImage");
   ComponentRegistry::Register<CutoutSafeArea>("CutoutSafeArea");

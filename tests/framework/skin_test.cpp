@@ -133,4 +133,30 @@ TEST_F(SkinTest, AKeyMissingFromItsClassTableIsAReportedTemplateFault) {
   EXPECT_EQ(camera->backgroundColor, Hex("123456FF"));
 }
 
+// A graphic's own colour pair: images and texts alike follow the mode; a colour that is not
+// hex is reported and leaves the colour as it was.
+TEST_F(SkinTest, AGraphicsOwnColourPairFollowsTheModeAndABadColourIsReported) {
+  engine::GameObject* screen = engine::Template::Instantiate(engine::Json::parse(R"({
+    "name": "Pair", "rect": {}, "children": [
+      {"name": "icon", "rect": {}, "components": [{"type": "Image"},
+        {"type": "SkinGraphicColor", "dayColor": "474B4FFF", "nightColor": "FFFFFFFF"}]},
+      {"name": "caption", "rect": {}, "components": [{"type": "Text", "text": "x"},
+        {"type": "SkinGraphicColor", "dayColor": "E6E7E9FF", "nightColor": "3A4563FF"}]},
+      {"name": "bad", "rect": {}, "components": [{"type": "Image", "color": "123456FF"},
+        {"type": "SkinGraphicColor", "dayColor": "red", "nightColor": "zz"}]}
+    ]})"),
+                                                                 root.canvasObject);
+  auto* icon = screen->Find("icon");
+  auto* caption = screen->Find("caption");
+  auto* bad = screen->Find("bad");
+  EXPECT_EQ(ImageColor(icon), Hex("474B4FFF"));
+  EXPECT_EQ(TextColor(caption), Hex("E6E7E9FF"));
+  EXPECT_EQ(ImageColor(bad), Hex("123456FF"));
+  EXPECT_TRUE(engine::Log::CapturedContains("the colour \"red\" is not RRGGBBAA hex"));
+  SkinManager::Instance()->changeNightMode(true);
+  EXPECT_EQ(ImageColor(icon), Hex("FFFFFFFF"));
+  EXPECT_EQ(TextColor(caption), Hex("3A4563FF"));
+  EXPECT_EQ(ImageColor(bad), Hex("123456FF"));
+}
+
 }  // namespace
