@@ -24,29 +24,12 @@
 
 #include "engine/time/Timers.h"
 #include "puzzles/lines/dotline/DotLineBaseLevel.h"
+#include "puzzles/lines/common/SimpleEvent.h"
 #include "puzzles/lines/dotline/DotLineHintArrow.h"
 
 namespace DotLine {
 
-// A list of callbacks without arguments, each added under a key.
-class SimpleEvent {
- public:
-  void Add(const void* key, std::function<void()> fn) {
-    Remove(key);
-    entries_.emplace_back(key, std::move(fn));
-  }
-  void Remove(const void* key) {
-    std::erase_if(entries_, [key](const auto& e) { return e.first == key; });
-  }
-  void Raise() {
-    auto copy = entries_;
-    for (auto& e : copy) e.second();
-  }
-  size_t size() const { return entries_.size(); }
-
- private:
-  std::vector<std::pair<const void*, std::function<void()>>> entries_;
-};
+using LineCommon::SimpleEvent;
 
 class DotLineGame : public DotLineBaseLevel {
  public:

@@ -363,20 +363,6 @@ ColorPair DotLineConfigs::RandomColor() {
   return colorPairs[pick(random)];
 }
 
-void DotLineCameraLayer::Apply() {
-  for (engine::Camera* cam : engine::Camera::AllCameras()) {
-    if (cam->gameObject() == gameObject() || !cam->cullingMask.Contains(layer)) continue;
-    cam->cullingMask.Remove(layer);
-    changed_.emplace_back(cam);
-  }
-}
-
-void DotLineCameraLayer::OnDisable() {
-  for (auto& ref : changed_)
-    if (auto* cam = dynamic_cast<engine::Camera*>(ref.get())) cam->cullingMask.Add(layer);
-  changed_.clear();
-}
-
 void RegisterDotLineSprites() {
   // The views use the engine's built-in shapes; resolving them once here reports a missing
   // shape at start-up rather than at the first draw.

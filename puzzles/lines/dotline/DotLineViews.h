@@ -19,6 +19,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/world/LineRenderer.h"
 #include "engine/world/SpriteRenderer.h"
+#include "puzzles/lines/common/BoardCameraLayer.h"
 #include "puzzles/lines/dotline/rules/DotLineTypes.h"
 
 namespace DotLine {
@@ -134,23 +135,15 @@ class DotLineConfigs : public engine::Component {
   static std::vector<ColorPair> DefaultPairs();
 };
 
-// On a scene's camera: the boards' world layer is drawn by this camera only. Every other
-// camera (the persistent UI camera among them) leaves that layer out while this component is
-// enabled, and takes it back when it goes.
-class DotLineCameraLayer : public engine::Component {
+// On a scene's camera: the boards' world layer (9 unless the template says otherwise) is
+// drawn by this camera only.
+class DotLineCameraLayer : public LineCommon::BoardCameraLayer {
  public:
   static constexpr int kBoardLayer = 9;
-  int layer = kBoardLayer;
-  static void Describe(engine::TypeBuilder<DotLineCameraLayer>& t) { t.Field("layer", &DotLineCameraLayer::layer); }
-
- protected:
-  void OnEnable() override { Apply(); }
-  void LateUpdate() override { Apply(); }
-  void OnDisable() override;
-
- private:
-  void Apply();
-  std::vector<engine::Ref<engine::Component>> changed_;
+  DotLineCameraLayer() { layer = kBoardLayer; }
+  static void Describe(engine::TypeBuilder<DotLineCameraLayer>& t) {
+    t.Field("layer", static_cast<int DotLineCameraLayer::*>(&LineCommon::BoardCameraLayer::layer));
+  }
 };
 
 // Registers the sprites the dot-line views draw with (idempotent).

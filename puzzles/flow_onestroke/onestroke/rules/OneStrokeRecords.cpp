@@ -234,7 +234,8 @@ std::shared_ptr<OneStrokeChapterData> ParseChapter(const std::string& text, std:
 
 std::string ValidateLevel(const OneStrokeLevelData& level) {
   auto inRange = [](int32_t i) { return i >= 0 && i <= kMaxNode; };
-  for (const auto& [k, n] : level.nodes) {
+  for (const auto& [key, n] : level.nodes) {
+    const int32_t k = key;  // a plain name the checks below can capture
     const std::string at = "node " + std::to_string(k) + ": ";
     if (k != n.nodeIndex) return at + "key and index differ";
     if (!inRange(k)) return at + "index outside 0..80";
