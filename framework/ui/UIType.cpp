@@ -76,7 +76,8 @@ TableRow rowLauncherView{"View/LauncherView"};
 TableRow rowHomeView{"View/HomeView"};
 TableRow rowLevelSelectView{"View/LevelSelectView", nullptr, BLACK};
 TableRow rowSectionSelectView{"View/SectionSelectView", nullptr, BLACK};
-TableRow rowCompleteBadgeView{"View/CompleteBadgeView", nullptr, BLACK};
+// A dialog over the world list it congratulates on (a full-screen type would hide the list).
+TableRow rowCompleteBadgeView{"View/CompleteBadgeView", DIALOG, BLACK};
 TableRow rowNetworkErrorView{"View/Dialogs/NetworkErrorView", DIALOG};
 TableRow rowGameDialogView{"View/Dialogs/GameDialogView", DIALOG};
 TableRow rowDailyView{"View/DailyMatch/DailyView", NORMAL};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/skin/SkinManager.h"
 #include "puzzles/fill/FillGameController.h"
 
 using DIR = FillVertexUI::DIR;
@@ -26,8 +27,11 @@ void FillVertexUI::BlockPair::SetGoAcive(bool value, engine::Color color) {
 
 // ---- The view ----
 
+engine::Color FillVertexUI::emptyColor() const { return SkinManager::isNightMode() ? unfillNightColor : unfillColor; }
+
 void FillVertexUI::updateStatus() {
   if (!vertex) return;
+  const engine::Color unfillColor = emptyColor();
   auto setActive = [](auto& ref, bool on) {
     if (ref) ref->gameObject()->SetActive(on);
   };
@@ -143,6 +147,7 @@ void FillVertexUI::Describe(engine::TypeBuilder<FillVertexUI>& t) {
       .Field("blockImg", &FillVertexUI::blockImg)
       .Field("blockPairss", &FillVertexUI::blockPairss)
       .Field("unfillColor", &FillVertexUI::unfillColor)
+      .Field("unfillNightColor", &FillVertexUI::unfillNightColor)
       .Field("fillColor", &FillVertexUI::fillColor)
       .Field("holeColor", &FillVertexUI::holeColor)
       .Field("beginGo", &FillVertexUI::beginGo)

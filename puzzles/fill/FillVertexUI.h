@@ -9,6 +9,7 @@
 //   bg in its pair colour and gives img the pair colour; a crossing colours img (and the tile)
 //   fillColor while its head or next is set, else unfillColor, and shows its crossing mark;
 //   a plain cell colours them fillColor when filled, else unfillColor.
+//   unfillColor is the day colour; in night mode (SkinManager) unfillNightColor stands in.
 // - Every frame UpdateView() compares the positions of the cell's head and next with those of
 //   the last redraw ((-1,-1) for none; both start at (0,0) so the first frame redraws) and
 //   only on a change: shows img and beginGo exactly on the start cell, and shows the path
@@ -60,7 +61,8 @@ class FillVertexUI : public engine::Component,
   engine::Ref<engine::ui::Image> blockImg;
   std::vector<BlockPair> blockPairss;
   FillVertex* vertex = nullptr;
-  engine::Color unfillColor{0.902f, 0.906f, 0.914f, 1};  // E6E7E9
+  engine::Color unfillColor{0.902f, 0.906f, 0.914f, 1};       // E6E7E9
+  engine::Color unfillNightColor{0.227f, 0.271f, 0.388f, 1};  // 3A4563, the empty cell at night
   engine::Color fillColor = engine::Color::White();
   engine::Color holeColor = engine::Color::White();
   engine::Ref<engine::GameObject> beginGo;
@@ -76,6 +78,8 @@ class FillVertexUI : public engine::Component,
   engine::Ref<engine::GameObject> crossMark;
 
   void updateStatus();
+  // The colour of an empty cell in the current day or night mode.
+  engine::Color emptyColor() const;
   void UpdateView();
   DIR GetDir(const FillVertex* other, const FillVertex* target = nullptr) const;
   void SetBlockActive(DIR piece);

@@ -1,10 +1,12 @@
 #include "shell/game/GameView.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
 #include "data/flow/LevelManager.h"
 #include "data/save/GameData.h"
+#include "engine/ui/Canvas.h"
 #include "framework/LogUtil.h"
 #include "framework/audio/AudioManager.h"
 #include "framework/core/DateTime.h"
@@ -12,6 +14,8 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/util/CoreExtension.h"
 #include "framework/util/FormatArg.h"
+#include "framework/util/GameUtil.h"
+#include "framework/text/MultiUtils.h"
 #include "rewards/daily/DailyManager.h"
 #include "rewards/honor/HonorManager.h"
 #include "rewards/shop/ShopContext.h"
@@ -26,6 +30,7 @@
 #include "shell/game/PlayDialogs.h"
 #include "shell/game/PlayerCounters.h"
 #include "shell/game/ShellSettings.h"
+#include "shell/toast/Toast.h"
 
 using Orvo::ContextPtr;
 using Orvo::UIType;
@@ -60,6 +65,14 @@ bool IsDailyLevel() {
 
 engine::Vec3 PositionOf(const engine::Ref<engine::GameObject>& obj) {
   return obj ? obj->transform().position() : engine::Vec3{};
+}
+
+// How much of a held (disabled) frame button shows.
+constexpr float kHeldAlpha = 0.4f;
+
+void ShowButtonActive(engine::ui::Button& button, bool active) {
+  button.SetInteractable(active);
+  button.gameObject()->GetOrAddComponent<engine::ui::CanvasGroup>()->SetAlpha(active ? 1.f : kHeldAlpha);
 }
 }  // namespace
 
@@ -100,9 +113,12 @@ void GameView::Start() {
   auto* bus = OUIEventManager::Instance();
   bus->AddUIEventListener(enUIEventID::UI_Enable_GameViewUndoButton, Keyed(this, kUndoShow, [this](OUIEvent&) {
                             if (goUndoButton) goUndoButton->SetActive(true);
+                            LayOutBottomBar();
                           }));
-  bus->AddUIEventListener(enUIEventID::UI_Disable_GameViewButtons,
-                          Keyed(this, kDisable, [this](OUIEvent&) { ResetButtonsEvent(); }));
+  bus->AddUIEventListener(enUIEventID::UI_Disable_GameViewButtons, Keyed(this, kDisable, [this](OUIEvent&) {
+                            ResetButtonsEvent();
+                            HoldFrameButtons();
+                          }));
   bus->AddUIEventListener(enUIEventID::UI_Enable_GameViewButtons,
                           Keyed(this, kEnable, [this](OUIEvent&) { InitButtonsEvent(); }));
   bus->AddUIEventListener(enUIEventID::UI_Set_GameHitButtonInteractable, Keyed(this, kHintInteractable, [this](OUIEvent& e) {
@@ -156,6 +172,7 @@ void GameView::RemoveEnterHandlers() {
 // ---- Lifecycle ----
 
 void GameView::InitView(const ContextPtr& context) {
+  ReleaseFrameButtons();
   for (auto& b : actionButtons)
     if (b) b->SetEnabled(true);
   if (btnHint) btnHint->SetInteractable(true);
@@ -169,6 +186,7 @@ void GameView::InitView(const ContextPtr& context) {
   if (txtHintCoint) txtHintCoint->text = std::to_string(GameData::GetHintCoin());
   if (btnSkip) btnSkip->gameObject()->SetActive(LevelManager::isGuideLevel());
   if (pauseRedDot) pauseRedDot->SetActive(PauseView::IsNeedRedDot());
+  LayOutBottomBar();
 }
 
 void GameView::OnEnter(ContextPtr context) {
@@ -220,6 +238,7 @@ void GameView::OnExitAnimateEnd(ContextPtr) { SetActive(false); }
 
 void GameView::InitButtonsEvent() {
   ResetButtonsEvent();
+  ReleaseFrameButtons();
   auto attach = [this](const engine::Ref<engine::ui::Button>& b, void (GameView::*action)()) {
     if (!b) return;
     const int id = b->onClick.AddListener([this, action] { (this->*action)(); });
@@ -247,6 +266,60 @@ void GameView::ResetButtonsEvent() {
   attached_ = false;
 }
 
+void GameView::HoldFrameButtons() {
+  for (const auto* b : {&btnHome, &btnPause, &btnReset, &btnUndo, &btnHint}) {
+    if (!*b || !(*b)->interactable) continue;
+    ShowButtonActive(**b, false);
+    heldButtons_.push_back(*b);
+  }
+}
+
+void GameView::ReleaseFrameButtons() {
+  for (auto& b : heldButtons_)
+    if (b) ShowButtonActive(*b, true);
+  heldButtons_.clear();
+}
+
+float GameView::WidthOf(const engine::Transform& button) {
+  auto it = templateWidths_.find(&button);
+  if (it == templateWidths_.end()) it = templateWidths_.emplace(&button, button.sizeDelta().x).first;
+  return it->second;
+}
+
+void GameView::LayOutBottomBar() {
+  std::vector<engine::Transform*> shown;
+  engine::Transform* bar = nullptr;
+  auto add = [&](engine::GameObject* obj) {
+    if (!obj || !obj->activeInHierarchy()) return;
+    shown.push_back(&obj->transform());
+  };
+  if (btnPause) {
+    bar = btnPause->transform().parent();
+    add(btnPause->gameObject());
+  }
+  if (btnReset) add(btnReset->gameObject());
+  add(goUndoButton.get());
+  if (btnHint) add(btnHint->gameObject());
+  if (btnSkip) add(btnSkip->gameObject());
+  if (!bar || shown.empty()) return;
+  // Each button keeps its template width unless the row would leave less than kMinMargin
+  // between buttons: then all shrink in proportion.
+  constexpr float kMinMargin = 24;
+  float used = 0;
+  for (engine::Transform* t : shown) used += WidthOf(*t);
+  const float width = bar->size().x;
+  const float gaps = static_cast<float>(shown.size() + 1);
+  const float scale = used > 0 ? std::min(1.f, std::max(0.f, width - gaps * kMinMargin) / used) : 1.f;
+  const float margin = std::max(0.f, (width - used * scale) / gaps);
+  float left = -width / 2 + margin;
+  for (engine::Transform* t : shown) {
+    const float w = WidthOf(*t) * scale;
+    t->SetSizeDelta({w, t->sizeDelta().y});
+    t->SetAnchoredPosition({left + w / 2, t->anchoredPosition().y});
+    left += w + margin;
+  }
+}
+
 void GameView::OnBtnHomeClicked() {
   Orvo::ContextManager::Instance()->PopAll();
   OrvoSceneManager::DelayLoadToHome(0.45f, true, nullptr);
@@ -269,6 +342,7 @@ void GameView::OnBtnHintClicked() {
     p.int_param1 = price;
     OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::UI_Game_Hint, p);
   } else {
+    Toast::showToast(GameUtil::Format(MultiUtils::GetString("str_Ahintcosts"), price));
     Orvo::ContextManager::Instance()->Push(std::make_shared<FreeHintContext>());
   }
 }
@@ -276,6 +350,7 @@ void GameView::OnBtnHintClicked() {
 void GameView::ShowPlayButtons() {
   if (btnSkip) btnSkip->gameObject()->SetActive(false);
   if (buttons) buttons->SetActive(true);
+  LayOutBottomBar();
 }
 
 void GameView::OnBtnSkipClicked() {

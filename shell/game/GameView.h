@@ -10,7 +10,16 @@
 //   dialog; the shop button asks for the shop (which the view stack drops).
 // - Button handlers are attached after the entry animation and on resume, and detached on
 //   pause, on exit and on UI_Disable_GameViewButtons, attached again on
-//   UI_Enable_GameViewButtons; they are never attached twice.
+//   UI_Enable_GameViewButtons; they are never attached twice. UI_Disable_GameViewButtons
+//   (a hint replaying itself, a completion) also shows home, pause, reset, undo and hint
+//   disabled (not interactable, dimmed); attaching the handlers again, or entering, shows
+//   those it disabled active again.
+// - A hint the player cannot pay first says what a hint costs (a toast of
+//   "str_Ahintcosts" with the price), then opens the free-hint dialog.
+// - The visible buttons of the bottom bar (pause, reset, undo, hint, skip) share one margin:
+//   the same space at both ends and between neighbours, laid out again when the set of
+//   visible buttons changes (entry, undo shown, guide skipped). Each keeps its template
+//   width unless that leaves less than 24 between them; then all narrow in proportion.
 // - On entry: play buttons hidden and the skip button shown on a guide level; pause hidden
 //   in daily mode; title, coins, hint price and the pause red dot written; the undo holder
 //   hidden; the half-price countdown refreshed (a 1 s repeating timer while the window is
@@ -26,6 +35,7 @@
 // Main thread only.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/time/Timers.h"
@@ -86,6 +96,8 @@ class GameView : public Orvo::AnimateView {
   void InitButtonsEvent();
   void ResetButtonsEvent();
   bool buttonsAttached() const { return attached_; }
+  // Spreads the visible bottom-bar buttons with one margin (see the contract).
+  void LayOutBottomBar();
 
   void OnBtnHomeClicked();
   void OnBtnPauseClicked();
@@ -113,12 +125,20 @@ class GameView : public Orvo::AnimateView {
   void AddEnterHandlers();
   void RemoveEnterHandlers();
   void ShowPlayButtons();
+  // Shows the frame's play buttons disabled while the puzzle holds them, or gives back those
+  // it disabled.
+  void HoldFrameButtons();
+  void ReleaseFrameButtons();
 
   struct Attached {
     engine::Ref<engine::ui::Button> button;
     int id = 0;
   };
   std::vector<Attached> attachedHandlers_;
+  std::vector<engine::Ref<engine::ui::Button>> heldButtons_;
+  // The bottom-bar buttons' template widths, kept before the first layout changes them.
+  std::map<const engine::Transform*, float> templateWidths_;
+  float WidthOf(const engine::Transform& button);
   bool attached_ = false;
   bool startHandlers_ = false;
   engine::TimerHandle completionTimer_;

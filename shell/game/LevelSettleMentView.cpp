@@ -248,8 +248,11 @@ void LevelSettleMentView::initPassComplete() {
     Show(btnNext, true);
     Show(btnComplete, false);
   }
-  const int percent = (levelId + 1) * 100 / count;
-  const float progress = static_cast<float>(levelId + 1) / static_cast<float>(count);
+  // The world's progress: its completed levels (the one just finished included), so a replay
+  // of an earlier level shows how far the world is, not where that level lies in it.
+  const int completed = std::clamp(GameData::GetCompletedSectionCount(gameType, sectionId), 0, count);
+  const int percent = completed * 100 / count;
+  const float progress = static_cast<float>(completed) / static_cast<float>(count);
   if (textProgress) textProgress->text = std::to_string(percent) + "%";
   if (textAddGold) textAddGold->text = "+" + std::to_string(kCompleteCoins);
 
@@ -266,7 +269,11 @@ void LevelSettleMentView::initPassComplete() {
           ->SetTarget(badgeComplete.get());
     }
     isAddStar = true;
+    starInFlight_ = false;
+    afterStar_.clear();
     if (txtStar) txtStar->text = std::to_string(stars - 1);
+    // The star is earned: it flies to the counter without waiting for Next.
+    engine::Invoke(this, kStarFlightDelay, [this] { FlyStar(); });
   } else {
     isShowBadge = false;
     if (badgeComplete) badgeComplete->fillAmount = progress;
@@ -352,21 +359,39 @@ void LevelSettleMentView::OnBtnCoinClicked() {
 void LevelSettleMentView::OnVideoLoadingClosed() { goToNext(); }
 
 void LevelSettleMentView::CheckStarChanged(std::function<void()> next) {
-  if (!isAddStar) {
+  if (!isAddStar && !starInFlight_) {
     if (next) next();
     return;
   }
+  if (next) afterStar_.push_back(std::move(next));
+  FlyStar();
+}
+
+void LevelSettleMentView::FlyStar() {
+  if (!isAddStar) return;  // flown already (or in the air)
   isAddStar = false;
+  starInFlight_ = true;
   const int total = GameData::GetPlayerData()->GetAllStar();
   if (txtStar) txtStar->text = std::to_string(total - 1);
   engine::Ref<LevelSettleMentView> self(this);
   FlyPanelController* flight = FlyPanelController::showFlySprite(
-      starSprite, PositionOf(startStarPoint), PositionOf(endStarPoint), nullptr, [self, total, next] {
-        if (self && self->txtStar) UIExtension::DoIntValueTween(self->txtStar.get(), total - 1, total, 0.2f);
-        if (next) next();
+      starSprite, PositionOf(startStarPoint), PositionOf(endStarPoint), nullptr, [self, total] {
+        if (!self) return;
+        if (self->txtStar) UIExtension::DoIntValueTween(self->txtStar.get(), total - 1, total, 0.2f);
+        self->StarArrived();
       });
-  // Without a flight (its template missing) the routing still goes on.
-  if (!flight && next) next();
+  // Without a flight (its template missing) the counter shows the total and routing goes on.
+  if (!flight) {
+    if (txtStar) txtStar->text = std::to_string(total);
+    StarArrived();
+  }
+}
+
+void LevelSettleMentView::StarArrived() {
+  starInFlight_ = false;
+  auto steps = std::move(afterStar_);
+  afterStar_.clear();
+  for (auto& step : steps) step();
 }
 
 void LevelSettleMentView::goToNext() {
@@ -422,11 +447,14 @@ void LevelSettleMentView::OnCompleteClick() {
   SetInteractable(btnAd, false);
   SetInteractable(btnComplete, false);
   const bool badge = isShowBadge;
-  CheckStarChanged([badge] {
+  // A section finished for the first time is celebrated by the list; its fireworks wait
+  // for the badge over it to close.
+  const int celebrated = badge ? LevelManager::currentSection : -1;
+  CheckStarChanged([badge, celebrated] {
     Orvo::ContextManager::Instance()->Pop(UIType::LevelSettleMentView, true);
-    OrvoSceneManager::DelayLoadToHome(0.45f, false, [badge] {
+    OrvoSceneManager::DelayLoadToHome(0.45f, false, [badge, celebrated] {
       auto* stack = Orvo::ContextManager::Instance();
-      stack->Push(std::make_shared<SectionSelectContext>(-1, false));
+      stack->Push(std::make_shared<SectionSelectContext>(celebrated, false));
       if (badge) {
         const GameConfigWorld* world = vantor::VantorConfig::GetCurrentWorldConfig();
         stack->Push(std::make_shared<CompleteBadgeContext>(world ? vantor::VantorConfig::GetName(*world) : std::string()));
@@ -577,7 +605,7 @@ engine::Routine LevelSettleMentView::InitUi() {
       canLevelUp = true;
       if (goldPanel) {
         goldPanel->gameObject()->SetActive(true);
-        goldPanel->color = engine::Color{1, 1, 1, 0};
+        goldPanel->color.a = 0;  // its colour (day or night) stays; it fades in
         engine::Ref<engine::ui::Image> img(goldPanel);
         engine::Tween::Fade([img] { return img ? img->color.a : 0.f; },
                             [img](float a) {

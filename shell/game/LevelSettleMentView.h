@@ -3,21 +3,23 @@
 // and level-up reward panel.
 //
 // Contract:
-// - Opening: the section progress (integer percent of (level + 1) / levels of the world) and
-//   "+20"; Next for a middle level, Complete for the section's last; a first completion
-//   fills the badge over 0.5 s and keeps one star to fly (the star counter shows the total
-//   less that star); a replay shows both at once. The 20 completion coins were granted and
+// - Opening: the world's progress (integer percent of its completed levels / its levels, the
+//   same on a replay of an earlier level) and "+20"; Next for a middle level, Complete for
+//   the section's last; a first completion fills the badge over 0.5 s and then flies the new
+//   star from it to the star counter (1 s), which counts up from the total less that star
+//   to the total (0.2 s); a replay shows both at once. The 20 completion coins were granted and
 //   saved when the level completed (LevelManager); the result only shows them: the coin
 //   counter starts below them and the coin event follows 0.5 s after opening, which flies
 //   them to the counter. Opening again pays nothing.
-// - Next (goToNext, at most once per opening): the pending star flies first; then, on the
+// - Next (goToNext, at most once per opening): a star still to fly or in the air arrives
+//   first; then, on the
 //   next timer tick, the routing: after the first completion of a section's last level the
 //   section list celebrating that section; after a replay of the game's last level the
 //   section list; otherwise the next level when the network is reachable, else the
 //   no-network dialog (confirm: next level anyway; close: the section list).
 // - Complete: after the star check the result pops and the section list opens after "Home"
-//   has loaded, followed by the completion badge when the section was finished for the
-//   first time.
+//   has loaded; when the section was finished for the first time the completion badge
+//   follows over it, and the list celebrates that section (fireworks) once the badge closes.
 // - InitUi (started on every opening): the experience bar runs from the change the in-game
 //   frame recorded (PlayerExpQueue) and pulses the level badge per level reached; when the
 //   level rose and level-up coins were given the level-up panel opens: OK / no-thanks fly
@@ -33,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/flow/LevelManager.h"
 #include "engine/anim/Animator.h"
@@ -81,6 +84,8 @@ class LevelSettleMentView : public Orvo::AnimateView {
   static constexpr float AD_DELAY_CHANCE = 0.1f;
   static constexpr float AD_DELAY_DEFAULT = 0.f;
   static constexpr int kCompleteCoins = LevelManager::kCompleteCoins;
+  // After a first completion the new star leaves the badge once its fill has ended.
+  static constexpr float kStarFlightDelay = 0.5f;
 
   float btnDuration = 0.25f;
   engine::Ref<engine::GameObject> particleSystem;
@@ -184,6 +189,9 @@ class LevelSettleMentView : public Orvo::AnimateView {
   void RemoveButtonClick();
   void OnCoinChanged(OUIEvent& e);
   void CheckStarChanged(std::function<void()> next);
+  // Flies the pending star to the counter; the steps waiting for it run on its arrival.
+  void FlyStar();
+  void StarArrived();
   void showAdAfterClicked();
   void showAdDelay();
   void showInterAd();
@@ -205,4 +213,6 @@ class LevelSettleMentView : public Orvo::AnimateView {
   int adStateListener_ = 0;
   bool coinHandler_ = false;
   bool panelBound_ = false;
+  bool starInFlight_ = false;
+  std::vector<std::function<void()>> afterStar_;
 };

@@ -108,6 +108,7 @@ bool SectionSelectView::HasLiveItems() const {
 }
 
 void SectionSelectView::OnEnter(Orvo::ContextPtr context) {
+  covered_ = false;
   if (HasLiveItems()) return;
   mContext = std::dynamic_pointer_cast<SectionSelectContext>(context);
   leaving_ = false;
@@ -260,6 +261,11 @@ SectionSelectView::ItemState SectionSelectView::GetState(const GameConfigWorld& 
 engine::Routine SectionSelectView::DelayUnlock(const GameConfigWorld* item, Ref<GameObject> section) {
   const int uId = item ? item->uid() : 0;
   co_await engine::WaitSeconds(0.8);
+  // Under another view the unlock would play unseen: it waits for the list to be uncovered.
+  while (covered_) {
+    co_await engine::WaitWhile([this] { return covered_; });
+    co_await engine::WaitSeconds(0.8);
+  }
   if (!section || !item) co_return;
   GameLockData::Instance()->UnlockSection(GameType::FILL, uId);
   GameData::GetTempSectionUnlockData()->RemoveUnlockGame(std::to_string(uId));
@@ -321,6 +327,9 @@ engine::Routine SectionSelectView::PlayItemAnimation(bool isExit, std::function<
 }
 
 engine::Routine SectionSelectView::PlayFire() {
+  if (!mContext || mContext->newAchSectionId == -1) co_return;
+  // Fireworks under the completion badge would be hidden: they wait for it to close.
+  if (covered_) co_await engine::WaitWhile([this] { return covered_; });
   if (!mContext || mContext->newAchSectionId == -1) co_return;
   PlayParticles(p1.get());
   AudioManager::PlayOneShot(eAudioId::firework);
@@ -444,7 +453,19 @@ int SectionSelectView::ColorIndexOf(const GameObject* item) const {
   return it == colorIndexOf_.end() ? 0 : it->second;
 }
 
+void SectionSelectView::OnPause(Orvo::ContextPtr) {
+  // The list stays as it is under the view stacked over it (a dialog shows it; a full-screen
+  // view hides it by its layer), so its entry animation runs to its end.
+  covered_ = true;
+}
+
+void SectionSelectView::OnResume(Orvo::ContextPtr context) {
+  SetContext(context);
+  covered_ = false;
+}
+
 void SectionSelectView::OnExit(Orvo::ContextPtr context) {
+  covered_ = false;
   if (subscribed_) {
     OUIEventManager::Instance()->RemoveUIEventListener(
         enUIEventID::Data_UnLockSection,

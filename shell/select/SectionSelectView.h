@@ -31,6 +31,10 @@
 //   colour index is 1 + its list position modulo (colours - 1), the same on every rebuild;
 //   its "name" is the catalogue section's name in the device language (the language list's
 //   text of its key when the catalogue has none).
+// - A view stacked over the list (the completion badge, a dialog) leaves it shown as it is
+//   (no pause fade) and holds its celebrations: a pending in-place unlock and the fireworks
+//   of a just-completed world wait until the list is uncovered; then the fireworks play at
+//   once and the unlock after the same 0.8 s.
 // - Leaving (OnExit) destroys the items at once, plays the fly-out sound 0.1 s later and
 //   hides the view; re-entering while the items live does nothing.
 // - The new-sections flag: preference bool "ExtSectionFlag-" + the game type's name.
@@ -85,6 +89,8 @@ class SectionSelectView : public Orvo::AnimateView {
   void OnEnter(Orvo::ContextPtr context) override;
   void OnExit(Orvo::ContextPtr context) override;
   void OnExitAnimateEnd(Orvo::ContextPtr context) override;
+  void OnPause(Orvo::ContextPtr context) override;
+  void OnResume(Orvo::ContextPtr context) override;
 
   // Template bindings.
   void onToggleValueChanged(bool v);
@@ -110,6 +116,8 @@ class SectionSelectView : public Orvo::AnimateView {
   engine::GameObject* ItemOf(int uId) const;
   // Whether an item's click still opens its world (false once a world is being opened).
   bool ItemsClickable() const { return itemsClickable_; }
+  // Whether another view is stacked over the list (between OnPause and OnResume).
+  bool Covered() const { return covered_; }
 
   static void Describe(engine::TypeBuilder<SectionSelectView>& t);
 
@@ -130,6 +138,7 @@ class SectionSelectView : public Orvo::AnimateView {
 
   std::map<const engine::GameObject*, int> colorIndexOf_;
   bool itemsClickable_ = true;
+  bool covered_ = false;
   bool subscribed_ = false;
   bool leaving_ = false;
   bool bound_ = false;

@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
+#include "framework/skin/SkinManager.h"
+#include "framework/util/ColorUtil.h"
 
 void ToggleTextColor::Awake() {
   text = gameObject()->GetComponent<engine::ui::Text>();
@@ -10,15 +12,33 @@ void ToggleTextColor::Awake() {
     listened_ = toggle;
     listener_ = toggle->onValueChanged.AddListener([this](bool on) { OnChanged(on); });
   }
+  SkinManager::RegisterEvent(SkinManager::Handler::Keyed(this, 0, [this] { Refresh(); }));
 }
+
+void ToggleTextColor::OnEnable() { Refresh(); }
 
 void ToggleTextColor::OnDestroy() {
   if (listened_ && listener_) listened_->onValueChanged.RemoveListener(listener_);
   listener_ = 0;
+  SkinManager::UnRegisterEvent(SkinManager::Handler::Keyed(this, 0, [this] { Refresh(); }));
+}
+
+void ToggleTextColor::Refresh() {
+  if (listened_) OnChanged(listened_->isOn());
 }
 
 void ToggleTextColor::OnChanged(bool on) {
-  if (text) text->color = on ? selectedColor : normalColor;
+  if (!text) return;
+  engine::Color off = normalColor;
+  if (!nightNormalColor.empty() && SkinManager::isNightMode()) {
+    try {
+      off = ColorUtil::HexToColor(nightNormalColor);
+    } catch (const std::invalid_argument&) {
+      engine::Log::Errorf("ToggleTextColor on {}: the colour \"{}\" is not RRGGBBAA hex", gameObject()->name(),
+                          nightNormalColor);
+    }
+  }
+  text->color = on ? selectedColor : off;
 }
 
 void ButtonSwitchSprite::SetButtonEnable(bool enable) {

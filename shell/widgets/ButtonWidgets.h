@@ -2,7 +2,9 @@
 //
 // Contract:
 // - ToggleTextColor: on every change of `toggle` the label on its own object takes
-//   selectedColor when on and normalColor when off.
+//   selectedColor when on and normalColor when off; it shows the toggle's state from the
+//   time it is enabled too, and in night mode an off label takes nightNormalColor when one is
+//   set (re-applied when the mode changes).
 // - ButtonSwitchSprite: SetButtonEnable(enable) sets the own button's interactable flag and,
 //   when the object has an image, shows spriteOn or spriteOff (sprite names).
 // - ClickEventBinding: in every frame in which keyCode (Escape by default; a key name or
@@ -23,19 +25,23 @@ class ToggleTextColor : public engine::Component {
   engine::Ref<engine::ui::Text> text;
   engine::Color normalColor = engine::Color::White();
   engine::Color selectedColor = engine::Color::White();
+  std::string nightNormalColor;  // RRGGBBAA; empty: normalColor at night too
 
   static void Describe(engine::TypeBuilder<ToggleTextColor>& t) {
     t.Field("toggle", &ToggleTextColor::toggle)
         .Field("normalColor", &ToggleTextColor::normalColor)
-        .Field("selectedColor", &ToggleTextColor::selectedColor);
+        .Field("selectedColor", &ToggleTextColor::selectedColor)
+        .Field("nightNormalColor", &ToggleTextColor::nightNormalColor);
   }
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:
   void OnChanged(bool on);
+  void Refresh();
   engine::Ref<engine::ui::Toggle> listened_;
   int listener_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "framework/skin/SkinManager.h"
 #include "framework/util/ColorUtil.h"
 #include "shell/settings/SettingsRegistration.h"
+#include "shell/widgets/ButtonWidgets.h"
 
 namespace {
 
@@ -157,6 +158,26 @@ TEST_F(SkinTest, AGraphicsOwnColourPairFollowsTheModeAndABadColourIsReported) {
   EXPECT_EQ(ImageColor(icon), Hex("FFFFFFFF"));
   EXPECT_EQ(TextColor(caption), Hex("3A4563FF"));
   EXPECT_EQ(ImageColor(bad), Hex("123456FF"));
+}
+
+// A tab label whose off colour is dark by day takes its night colour at night, also when the
+// mode changes while it is shown.
+TEST_F(SkinTest, AnOffTabLabelTakesItsNightColour) {
+  auto* g = engine::ui::CreateUiObject("Tab", root.canvasObject);
+  auto* toggle = g->AddComponent<engine::ui::Toggle>();
+  auto* text = g->AddComponent<engine::ui::Text>();
+  g->SetActive(false);
+  auto* ttc = g->AddComponent<ToggleTextColor>();
+  ttc->toggle = toggle;
+  ttc->normalColor = Hex("474B4FFF");
+  ttc->nightNormalColor = "FFFFFFFF";
+  g->SetActive(true);
+  toggle->SetIsOn(false);
+  EXPECT_EQ(text->color, Hex("474B4FFF"));
+  SkinManager::Instance()->changeNightMode(true);
+  EXPECT_EQ(text->color, Hex("FFFFFFFF"));
+  toggle->SetIsOn(true);
+  EXPECT_EQ(text->color, ttc->selectedColor);
 }
 
 }  // namespace

@@ -214,6 +214,8 @@ TEST_F(Road, TheResultCountsTheLevelsOfThePlayedGamesSection) {
   for (const Case& c : {Case{GameType::ESCAPE, 20, "52%", false}, Case{GameType::ESCAPE, 39, "100%", true},
                         Case{GameType::BLOCKS, 24, "50%", false}}) {
     SCOPED_TRACE(ToString(c.type) + " level " + std::to_string(c.level));
+    // The ring shows the section's progress: its levels up to this one are completed.
+    for (int i = 0; i <= c.level; ++i) GameData::SetLevelCompleted(c.type, 1, i);
     Orvo::ContextManager::Instance()->Push(std::make_shared<LevelSettlementContext>(c.type, 1, c.level, false));
     LevelSettleMentView* result = View<LevelSettleMentView>(Orvo::UIType::LevelSettleMentView);
     ASSERT_NE(result, nullptr);

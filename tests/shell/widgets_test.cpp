@@ -20,6 +20,7 @@
 #include "framework/audio/AudioManager.h"
 #include "shell/widgets/AutoLayer.h"
 #include "shell/widgets/ButtonAudio.h"
+#include "framework/skin/SkinManager.h"
 #include "shell/widgets/ButtonWidgets.h"
 #include "shell/widgets/PageView.h"
 #include "shell/widgets/SceneButtons.h"
@@ -269,6 +270,7 @@ TEST_F(WidgetsTest, AToggleLabelTakesTheColourOfItsState) {
   ttc->normalColor = engine::Color(0.5f, 0.5f, 0.5f, 1);
   ttc->selectedColor = engine::Color(1, 0, 0, 1);
   g->SetActive(true);
+  EXPECT_EQ(text->color, ttc->selectedColor);  // the state it starts in shows at once
   toggle->SetIsOn(false);
   EXPECT_EQ(text->color, ttc->normalColor);
   toggle->SetIsOn(true);
