@@ -10,6 +10,10 @@
 #include <span>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Clip.h"
@@ -22,8 +26,24 @@ namespace {
 constexpr uint64_t kTextureIdleFrames = 120;
 // Scaled copies kept for reuse, at most this many bytes of pixels in all.
 constexpr size_t kScaledCopyBytes = size_t{64} << 20;
+// Rows ahead whose pixels a composed rectangle fetches early.
+constexpr int kPrefetchRows = 2;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
+// std::lround of the clamped value (NaN gives 0) without the library call: v + 0.5 is exact
+// in double for 0..255, so truncating it rounds half away from zero as lround does.
+uint8_t ToByte(float v) {
+  const float c = Clamp01(v) * 255.f;
+  return c >= 0 ? static_cast<uint8_t>(static_cast<int>(static_cast<double>(c) + 0.5)) : 0;
+}
+
+// std::round without the library call (SSE2 has no rounding instruction): the same value,
+// halves away from zero; only the sign of a zero may differ.
+float RoundHalfAway(float x) {
+  if (!(std::fabs(x) < 8388608.f)) return x;  // whole already, or not finite
+  const float t = static_cast<float>(static_cast<int>(x));  // toward zero
+  const float f = x - t;                                    // exact
+  return f >= 0.5f ? t + 1.f : (f <= -0.5f ? t - 1.f : t);
+}
 
 std::optional<SDL_Rect> ToPixelRect(const Rect& r) {
   long x0 = std::lround(r.x), y0 = std::lround(r.y);
@@ -38,6 +58,52 @@ bool SameClip(const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b
   return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
 }
 
+#if defined(__SSE2__)
+// A row of a composed rectangle four pixels at a time: texels (R G B A bytes) tinted by the
+// modulation when Modulate, blended "over" ARGB8888 pixels, in the same 8-bit steps as the
+// scalar row of SdlBackend::ComposeRow. In 16-bit lanes (B G R A per pixel) a texel of alpha
+// 0 leaves its pixel as it is and one of alpha 255 replaces it, so no lane needs a branch.
+
+// x / 255 in each 16-bit lane, exact for 0 <= x <= 255 * 255.
+inline __m128i Div255(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Two pixels: texels `s` (R G B A lanes), modulation `mod` and pixels `d` (B G R A lanes).
+template <bool Modulate>
+inline __m128i OverLanes(__m128i s, __m128i d, __m128i mod) {
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+  s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+  if constexpr (Modulate) s = Div255(_mm_mullo_epi16(s, mod));
+  const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  // The colour times its alpha, and in the alpha lane the alpha itself.
+  const __m128i colour = _mm_or_si128(_mm_andnot_si128(alphaLanes, s), _mm_and_si128(alphaLanes, c255));
+  return _mm_add_epi16(Div255(_mm_mullo_epi16(colour, sa)), Div255(_mm_mullo_epi16(d, _mm_sub_epi16(c255, sa))));
+}
+
+// Composes pixels i.. of the row in steps of four; returns where it stopped (fewer than four
+// pixels before `width`), for the scalar row to finish.
+template <bool Modulate>
+int ComposeSse2(uint32_t* row, const uint8_t* srow, int i, int width, uint32_t mr, uint32_t mg, uint32_t mb,
+                uint32_t ma) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const auto m = [](uint32_t v) { return static_cast<short>(v); };
+  const __m128i mod = _mm_setr_epi16(m(mb), m(mg), m(mr), m(ma), m(mb), m(mg), m(mr), m(ma));
+  for (; i + 4 <= width; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(srow + static_cast<size_t>(i) * 4));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xFFFF) continue;  // all clear
+    auto* dp = reinterpret_cast<__m128i*>(row + i);
+    const __m128i d = _mm_loadu_si128(dp);
+    const __m128i lo = OverLanes<Modulate>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod);
+    const __m128i hi = OverLanes<Modulate>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod);
+    _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 // Common drawing over an SDL_Renderer: both backends use it, so they draw alike.
 class SdlBackend : public RenderBackend {
  public:
@@ -46,11 +112,24 @@ class SdlBackend : public RenderBackend {
   void Draw(const DrawList& list, Color clear) override {
     if (!renderer_) return;
     ++frame_;
+    // Where the frame is composed directly, an opaque fill over the whole output hides the
+    // clear and every command before it: those are not drawn (their textures are still
+    // brought up to date, so the texture cache is the same either way).
+    const std::vector<DrawCmd>& cmds = list.commands();
+    const std::optional<size_t> cover = DirectTarget() ? LastCoveringFill(cmds) : std::nullopt;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
-    SDL_RenderClear(renderer_);
+    if (!cover) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+      if (SDL_Surface* target = DirectTarget())
+        ClearDirect(target, clear);
+      else
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const size_t firstDrawn = cover.value_or(0);
+    for (size_t k = 0; k < firstDrawn; ++k)
+      if (cmds[k].image) TextureFor(cmds[k].image);
 
     SDL_Texture* batchTex = nullptr;
     std::optional<SDL_Rect> batchClip;
@@ -74,8 +153,8 @@ class SdlBackend : public RenderBackend {
       indices_.clear();
     };
 
-    for (const DrawCmd& listed : list.commands()) {
-      const DrawCmd& cmd = ClippedToOutput(listed);
+    for (size_t k = firstDrawn; k < cmds.size(); ++k) {
+      const DrawCmd& cmd = ClippedToOutput(cmds[k]);
       if (cmd.vertices.empty()) continue;
       CachedTexture* cached = nullptr;
       if (cmd.image) {
@@ -286,6 +365,40 @@ class SdlBackend : public RenderBackend {
     SDL_Color color;
   };
 
+  // The clear of SDL's software renderer (every pixel set to the colour, the clip ignored),
+  // written with ordinary stores: SDL's fill streams past the caches, so the blends that read
+  // the cleared pixels next would wait for memory.
+  void ClearDirect(SDL_Surface* target, Color clear) {
+    SDL_RenderFlush(renderer_);
+    const uint32_t px = static_cast<uint32_t>(ToByte(clear.a)) << 24 | static_cast<uint32_t>(ToByte(clear.r)) << 16 |
+                        static_cast<uint32_t>(ToByte(clear.g)) << 8 | ToByte(clear.b);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    for (int y = 0; y < target->h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * static_cast<size_t>(target->pitch));
+      std::fill(row, row + target->w, px);
+    }
+  }
+
+  // The index of the last command that is an opaque flat fill over the whole output (its
+  // clip, if any, holds the output), or nothing.
+  std::optional<size_t> LastCoveringFill(const std::vector<DrawCmd>& cmds) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    auto covers = [w, h](const SDL_Rect& r) { return r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h; };
+    for (size_t k = cmds.size(); k-- > 0;) {
+      const DrawCmd& listed = cmds[k];
+      if (listed.image || listed.vertices.empty() || listed.vertices.size() > 6) continue;
+      if (listed.clip) {
+        const std::optional<SDL_Rect> clip = ToPixelRect(*listed.clip);
+        if (!clip || !covers(*clip)) continue;
+      }
+      if (!AsRectangles(ClippedToOutput(listed), nullptr)) continue;
+      for (const BlitRect& r : rects_)
+        if (r.color.a == 255 && covers(r.dst)) return k;
+    }
+    return std::nullopt;
+  }
+
   // Reads a command as whole-pixel, axis-aligned rectangles of one colour each, with an
   // unmirrored texture region on whole texels (into rects_); false when it is anything else.
   // Positions are rounded as the triangle path rounds them.
@@ -306,8 +419,8 @@ class SdlBackend : public RenderBackend {
       float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
       for (int k = 0; k < 6; ++k) {
         const Vertex& v = cmd.vertices[static_cast<size_t>(ids[k])];
-        px[k] = std::round(v.pos.x);
-        py[k] = std::round(v.pos.y);
+        px[k] = RoundHalfAway(v.pos.x);
+        py[k] = RoundHalfAway(v.pos.y);
         if (!(std::abs(px[k]) < 1e7f && std::abs(py[k]) < 1e7f)) return false;
         x0 = std::min(x0, px[k]);
         x1 = std::max(x1, px[k]);
@@ -335,8 +448,10 @@ class SdlBackend : public RenderBackend {
       bool uvSet[4] = {false, false, false, false};
       for (int k = 0; k < 6; ++k) {
         const Vertex& v = cmd.vertices[static_cast<size_t>(ids[k])];
-        const SDL_Color c{ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
-        if (c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) return false;
+        if (!(v.color == first.color)) {  // the same colour gives the same bytes
+          const SDL_Color c{ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+          if (c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) return false;
+        }
         if (!texture) continue;
         auto same = [](float& slot, bool& set, float value) {
           if (!set) {
@@ -457,6 +572,12 @@ class SdlBackend : public RenderBackend {
         const uint8_t* srow = pixels + (static_cast<size_t>(sy) * static_cast<size_t>(stride) +
                                         static_cast<size_t>(from.x + (d.x - r.dst.x))) * 4;
         auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch) + d.x;
+        // The pixels a few rows down are fetched ahead: each row of a narrow rectangle starts
+        // in another page, where the hardware does not foresee the next read.
+        if (y + kPrefetchRows < d.y + d.h) {
+          const uint8_t* ahead = reinterpret_cast<const uint8_t*>(row) + kPrefetchRows * static_cast<size_t>(pitch);
+          for (int b = 0; b < d.w * 4; b += 64) __builtin_prefetch(ahead + b, 1);
+        }
         if (modulate || ma != 255)
           ComposeRow<true>(row, srow, d.w, mr, mg, mb, ma);
         else
@@ -529,7 +650,11 @@ class SdlBackend : public RenderBackend {
   template <bool Modulate>
   static void ComposeRow(uint32_t* row, const uint8_t* srow, int width, uint32_t mr, uint32_t mg, uint32_t mb,
                          uint32_t ma) {
-    for (int i = 0; i < width; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    i = ComposeSse2<Modulate>(row, srow, i, width, mr, mg, mb, ma);
+#endif
+    for (; i < width; ++i) {
       const uint8_t* sp = srow + static_cast<size_t>(i) * 4;
       uint32_t sa = sp[3];
       if (sa == 0) continue;

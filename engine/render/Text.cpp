@@ -787,6 +787,13 @@ bool Fits(const Layout& L, float boxW, float boxH, bool wrap) {
 int HorizontalAlign(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
 int VerticalAlign(TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
 
+// std::lround to a byte, without the library call for the usual 0..255: truncating v + 0.5
+// in double rounds half away from zero as lround does for v >= 0.
+uint8_t RoundByte(float v) {
+  if (v >= 0 && v < 1e9f) return static_cast<uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
+  return static_cast<uint8_t>(std::lround(v));
+}
+
 // Composites a glyph's coverage in `color` over the image ("over", straight alpha).
 void Blit(Image& img, const GlyphBitmap& g, int dx, int dy, Color color) {
   const int w = img.width(), h = img.height();
@@ -807,12 +814,12 @@ void Blit(Image& img, const GlyphBitmap& g, int dx, int dy, Color color) {
       float oa = sa + da * (1 - sa);
       if (oa <= 0) continue;
       auto mixc = [&](float s, uint8_t dc) {
-        return static_cast<uint8_t>(std::lround((s * sa + dc * da * (1 - sa)) / oa));
+        return RoundByte((s * sa + dc * da * (1 - sa)) / oa);
       };
       d[0] = mixc(cr, d[0]);
       d[1] = mixc(cg, d[1]);
       d[2] = mixc(cb, d[2]);
-      d[3] = static_cast<uint8_t>(std::lround(oa * 255.f));
+      d[3] = RoundByte(oa * 255.f);
     }
   }
 }

@@ -90,6 +90,9 @@ Vec2 SpriteUv(const Sprite& sp, Vec2 n) {
 MeshBuilder::MeshBuilder(const GraphicDrawArgs& args, std::shared_ptr<engine::Image> image) : args_(args) {
   cmd_.image = std::move(image);
   cmd_.clip = args.clip;
+  // Room for one quad, the usual command; a second makes room for the nine of a sliced image.
+  cmd_.vertices.reserve(4);
+  cmd_.indices.reserve(6);
 }
 
 int MeshBuilder::Vertex(Vec2 local, Vec2 uv, Color color) {
@@ -107,6 +110,10 @@ void MeshBuilder::Quad(Rect r, Vec2 uvBL, Vec2 uvTR, Color color) {
   // Top-left, top-right, bottom-right, bottom-left (on the output, y down) with triangles
   // (0 1 2) (0 2 3): the software renderer draws quads in this form as rectangle copies,
   // many times faster than as triangles.
+  if (cmd_.vertices.size() == 4 && cmd_.vertices.capacity() < 36) {
+    cmd_.vertices.reserve(36);
+    cmd_.indices.reserve(54);
+  }
   int a = Vertex({r.xMin(), r.yMax()}, {uvBL.x, uvTR.y}, color);
   int b = Vertex({r.xMax(), r.yMax()}, uvTR, color);
   int c = Vertex({r.xMax(), r.yMin()}, {uvTR.x, uvBL.y}, color);

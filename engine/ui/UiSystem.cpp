@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -94,6 +96,32 @@ bool Overlaps(const Rect& a, const Rect& b) {
 
 bool Alive(const Object* o) { return o && !o->IsDestroyed() && !o->IsDestroyPending(); }
 
+// What the walk looks for in a component, by its dynamic type: the casts are found once per
+// type (dynamic_cast compares type names and the walk asks six times per component).
+enum Kind : uint8_t {
+  kCanvas = 1,
+  kCanvasGroup = 2,
+  kMask = 4,
+  kRectMask = 8,
+  kParticles = 16,
+  kGraphic = 32,
+};
+
+uint8_t KindsOf(Component* c) {
+  thread_local std::unordered_map<const std::type_info*, uint8_t> known;
+  const std::type_info* type = &typeid(*c);
+  if (auto it = known.find(type); it != known.end()) return it->second;
+  uint8_t kinds = 0;
+  if (dynamic_cast<Canvas*>(c)) kinds |= kCanvas;
+  if (dynamic_cast<CanvasGroup*>(c)) kinds |= kCanvasGroup;
+  if (dynamic_cast<Mask*>(c)) kinds |= kMask;
+  if (dynamic_cast<RectMask2D*>(c)) kinds |= kRectMask;
+  if (dynamic_cast<ParticleSystem2D*>(c)) kinds |= kParticles;
+  if (dynamic_cast<Graphic*>(c)) kinds |= kGraphic;
+  known.emplace(type, kinds);
+  return kinds;
+}
+
 struct WalkCtx {
   float alpha = 1;
   bool blocks = true;
@@ -115,29 +143,29 @@ class Walker {
     bool clips = false;
     for (auto& up : g->components()) {
       Component* c = up.get();
-      if (!Alive(c)) continue;
-      if (auto* cv = dynamic_cast<Canvas*>(c)) {
-        if (batchRoot) continue;
-        if (!cv->enabled()) return;  // a disabled nested canvas hides its subtree
-        if (cv->overrideSorting) {
-          detail::Batch nb = batch_;
-          nb.canvas = cv;
-          nb.object = g;
-          nb.sortingLayer = cv->sortingLayerValue();
-          nb.sortingOrder = cv->sortingOrder;
-          nb.sequence = static_cast<int>(queue_.size()) + 1000000;
-          nb.raycastable = batch_.raycastable || HasRaycaster(g);
-          nb.alpha = ctx.alpha;
-          nb.blocks = ctx.blocks;
-          queue_.push_back(nb);
-          return;
-        }
+      if (!Alive(c) || !(KindsOf(c) & kCanvas) || batchRoot) continue;
+      auto* cv = static_cast<Canvas*>(c);
+      if (!cv->enabled()) return;  // a disabled nested canvas hides its subtree
+      if (cv->overrideSorting) {
+        detail::Batch nb = batch_;
+        nb.canvas = cv;
+        nb.object = g;
+        nb.sortingLayer = cv->sortingLayerValue();
+        nb.sortingOrder = cv->sortingOrder;
+        nb.sequence = static_cast<int>(queue_.size()) + 1000000;
+        nb.raycastable = batch_.raycastable || HasRaycaster(g);
+        nb.alpha = ctx.alpha;
+        nb.blocks = ctx.blocks;
+        queue_.push_back(nb);
+        return;
       }
     }
     for (auto& up : g->components()) {
       Component* c = up.get();
       if (!Alive(c) || !c->enabled()) continue;
-      if (auto* grp = dynamic_cast<CanvasGroup*>(c)) {
+      const uint8_t kinds = KindsOf(c);
+      if (kinds & kCanvasGroup) {
+        auto* grp = static_cast<CanvasGroup*>(c);
         if (grp->ignoreParentGroups) {
           ctx.alpha = grp->alpha;
           ctx.blocks = grp->blocksRaycasts;
@@ -145,10 +173,10 @@ class Walker {
           ctx.alpha *= grp->alpha;
           ctx.blocks = ctx.blocks && grp->blocksRaycasts;
         }
-      } else if (auto* m = dynamic_cast<Mask*>(c)) {
-        mask = m;
+      } else if (kinds & kMask) {
+        mask = static_cast<Mask*>(c);
         clips = true;
-      } else if (dynamic_cast<RectMask2D*>(c)) {
+      } else if (kinds & kRectMask) {
         clips = true;
       }
     }
@@ -158,7 +186,9 @@ class Walker {
     for (auto& up : g->components()) {
       Component* c = up.get();
       if (!Alive(c) || !c->enabled()) continue;
-      if (auto* ps = dynamic_cast<ParticleSystem2D*>(c)) {
+      const uint8_t kinds = KindsOf(c);
+      if (kinds & kParticles) {
+        auto* ps = static_cast<ParticleSystem2D*>(c);
         // Particles inside a UI tree draw with it, here in hierarchy order (the world pass
         // leaves them out); they live in world space, hence the canvas's world mapping.
         detail::Item it;
@@ -169,8 +199,8 @@ class Walker {
         if (!forRaycast_) f_.items.push_back(it);
         continue;
       }
-      auto* gr = dynamic_cast<Graphic*>(c);
-      if (!gr) continue;
+      if (!(kinds & kGraphic)) continue;
+      auto* gr = static_cast<Graphic*>(c);
       detail::Item it;
       it.graphic = gr;
       it.localToScreen = toScreen;
