@@ -2,28 +2,21 @@
 // dragging their pieces from the select area onto the board, the level result shown once and
 // Next, and the guide level's hand.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/run_app.h"
+#include "tests/e2e/module_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using e2e::AppRun;
-using e2e::RunApp;
+using e2e::KeepScreen;
 
 // The scene's layout (assets/scenes/BlocksLevelLoader.json), in canvas units from the centre.
 constexpr float kBoardX = -492, kBoardY = -214, kBoardSide = 984;
@@ -38,11 +31,7 @@ struct Piece {
 
 // The pieces of a shipped level in select-area order.
 std::vector<Piece> PiecesOf(int section, int level, int* side) {
-  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/blocks/sections/blocks_" +
-                   std::to_string(section) + ".json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str());
+  const auto doc = e2e::ReadJsonFile(e2e::ContentPath("blocks/sections/blocks_" + std::to_string(section) + ".json"));
   const std::vector<int> flat =
       doc.at("levels").at(static_cast<size_t>(level)).at("cellsStatusArray").get<std::vector<int>>();
   const int n = static_cast<int>(std::sqrt(static_cast<float>(flat.size())));
@@ -61,18 +50,7 @@ std::vector<Piece> PiecesOf(int section, int level, int* side) {
     }
   std::vector<Piece> byId;
   for (auto& [id, p] : pieces) byId.push_back(p);
-  // The select-area order: the level's parity swaps.
-  const int count = static_cast<int>(byId.size());
-  std::vector<int> order(static_cast<size_t>(count));
-  std::iota(order.begin(), order.end(), 0);
-  for (int i = 0; i < count / 2; ++i) {
-    if (level % 2 == 0) {
-      if (i % 2 == 0) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(count - 1 - i)]);
-    } else {
-      std::swap(order[static_cast<size_t>(i)],
-                order[static_cast<size_t>(std::abs(count - 1 - 2 * i) % count)]);
-    }
-  }
+  const std::vector<int> order = e2e::SelectAreaOrder(static_cast<int>(byId.size()), level);
   std::vector<Piece> out;
   for (int i : order) out.push_back(byId[static_cast<size_t>(i)]);
   return out;
@@ -120,33 +98,10 @@ std::string SolveScript(int section, int level) {
 const std::string kFrame = "CanvasRoot/GameView/";
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
 
-// The screenshot was written; with KIVORA_SCREENS set it is also copied there (the README's
-// pictures: KIVORA_SCREENS=docs/screens).
-void KeepScreen(const std::string& shot, const char* name) {
-  EXPECT_TRUE(fs::exists(shot));
-  if (const char* keep = std::getenv("KIVORA_SCREENS"))
-    fs::copy_file(shot, fs::path(keep) / name, fs::copy_options::overwrite_existing);
-}
-
-class BlocksE2E : public ::testing::Test {
+class BlocksE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-blocks-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-  AppRun Play(const std::string& script, const std::string& flags) {
-    const fs::path path = dir / ("script" + std::to_string(++runs) + ".txt");
-    std::ofstream(path) << script;
-    return RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() +
-                  " " + flags + " --script " + path.string());
-  }
-  fs::path dir;
-  int runs = 0;
+  BlocksE2E() : ModuleE2E("blocks") {}
+  AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
 TEST_F(BlocksE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
@@ -164,18 +119,8 @@ TEST_F(BlocksE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
   }
   // The frame closes when the board fills and the result follows; later input on the board
   // changes nothing, and the completion coins are paid once.
-  script += "wait 0.3\n";
-  script += "expect-inactive " + kFrame + "\n";
-  script += "wait 2.5\n";
-  script += "expect-active " + kResult + "btnNext\n";
-  script += "expect-text " + kResult + "reward/textAddGold +20\n";
-  script += "drag BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel 540,600 over 0.3\n";
-  script += "wait 1\n";
-  script += "expect-active " + kResult + "btnNext\n";
-  script += "tap " + kResult + "btnNext\n";
-  script += "wait 3\n";
-  script += "expect-text " + kFrame + "header/txtLevel Beginner - 7\n";
-  script += "expect-text " + kFrame + "header/coins/txtGold 120\n";
+  script += e2e::ResultOnceThenNextScript(
+      "drag BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel 540,600 over 0.3\n", "Beginner - 7");
   const AppRun r = Play(script, "--scene BlocksLevelLoader --section 1 --level 5");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   KeepScreen(shot, "blocks-level.png");
@@ -197,14 +142,14 @@ TEST_F(BlocksE2E, ProgressAndStarsOfABlocksLevelSurviveARestart) {
   std::string first = "wait 4.3\n" + SolveScript(1, 0) + "wait 3\n";
   first += "expect-active " + kResult + "btnNext\n";
   first += "expect-text " + kResult + "badge/textProgress 2%\n";
-  first += "expect-text " + kResult + "counters/stars/txtStar 0\n";
+  first += "expect-text " + kResult + "counters/stars/txtStar 1\n";  // the new star has reached the counter
   const AppRun r1 = Play(first, "--scene BlocksLevelLoader --section 1 --level 0");
   ASSERT_EQ(r1.exitCode, 0) << r1.output;
 
   std::string second = "wait 3\n" + SolveScript(1, 1) + "wait 3\n";
   second += "expect-active " + kResult + "btnNext\n";
   second += "expect-text " + kResult + "badge/textProgress 4%\n";
-  second += "expect-text " + kResult + "counters/stars/txtStar 1\n";  // the first run's star, before this one
+  second += "expect-text " + kResult + "counters/stars/txtStar 2\n";  // the first run's star and this one
   const AppRun r2 = Play(second, "--scene BlocksLevelLoader --section 1 --level 1");
   EXPECT_EQ(r2.exitCode, 0) << r2.output;
   EXPECT_EQ(r2.output.find("reload gameLevelData failured"), std::string::npos) << r2.output;

@@ -3,7 +3,6 @@
 // swapped, which the app ignores once the first two drags already won), and the level result
 // shown.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_app.h"
+#include "tests/e2e/module_fixture.h"
 
 namespace {
 
@@ -42,22 +41,10 @@ bool FindLevel(int& level, std::vector<int>& open) {
   return false;
 }
 
-class ColourE2E : public ::testing::Test {
+class ColourE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-colour-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  e2e::AppRun Play(const std::string& script, const std::string& flags) {
-    const fs::path path = dir / "script.txt";
-    std::ofstream(path) << script;
-    return e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " +
-                       (dir / "data").string() + " " + flags + " --script " + path.string());
-  }
-  fs::path dir;
+  ColourE2E() : ModuleE2E("colour", true, false) {}
+  e2e::AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
 TEST_F(ColourE2E, ShippedLevelSolvedByDragsShowsTheResult) {
@@ -73,9 +60,7 @@ TEST_F(ColourE2E, ShippedLevelSolvedByDragsShowsTheResult) {
   script += "wait 3\nexpect-active " + kResult + "btnNext\n";
   const auto r = Play(script, "--scene BlendokuGame --section 1 --level " + std::to_string(level));
   EXPECT_EQ(r.exitCode, 0) << script << r.output;
-  EXPECT_TRUE(fs::exists(shot));
-  if (const char* keep = std::getenv("KIVORA_SCREENS"))
-    fs::copy_file(shot, fs::path(keep) / "colour-play.png", fs::copy_options::overwrite_existing);
+  e2e::KeepScreen(shot, "colour-play.png");
 }
 
 TEST_F(ColourE2E, RulesViewOfANewLevelTypeOpensOverTheBoardAndCloses) {
@@ -95,13 +80,11 @@ TEST_F(ColourE2E, RulesViewOfANewLevelTypeOpensOverTheBoardAndCloses) {
 }
 
 TEST_F(ColourE2E, EditorMakesAndSavesALevelInTheWorkingDirectory) {
-  std::ifstream in(std::string(KIVORA_E2E_SCRIPTS) + "/colour_editor_make_level.txt");
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = e2e::ReadFileText(std::string(KIVORA_E2E_SCRIPTS) + "/colour_editor_make_level.txt");
   const std::string shot = (dir / "editor.png").string();
   const fs::path before = fs::current_path();
   fs::current_path(dir);  // the editor keeps leveldata.txt in the working directory
-  const auto r = Play(text.str() + "screenshot " + shot + "\n", "--scene BlendokuGenerator");
+  const auto r = Play(text + "screenshot " + shot + "\n", "--scene BlendokuGenerator");
   fs::current_path(before);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::ifstream saved(dir / "leveldata.txt");

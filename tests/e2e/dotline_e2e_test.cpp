@@ -2,34 +2,24 @@
 // dragging lines by their middle onto dots (double taps for the layer switches), one with an
 // undo on the way; each ends on the level result.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "tests/e2e/run_app.h"
+#include "tests/e2e/module_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 using e2e::AppRun;
-using e2e::RunApp;
 
 const nlohmann::json& Section() {
-  static const nlohmann::json doc = [] {
-    std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/dotline/sections/dotline_1.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str());
-  }();
+  static const nlohmann::json doc = e2e::ReadJsonFile(e2e::ContentPath("dotline/sections/dotline_1.json"));
   return doc;
 }
 
@@ -73,24 +63,12 @@ std::vector<nlohmann::json> Steps(int level) {
   return std::vector<nlohmann::json>(hints.rbegin(), hints.rend());
 }
 
-class DotLineE2E : public ::testing::Test {
+class DotLineE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-dotline-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
+  DotLineE2E() : ModuleE2E("dotline", false) {}
   AppRun Play(int level, const std::string& script, const std::string& shot = "") {
-    const fs::path path = dir / "script.txt";
-    std::ofstream(path) << script;
-    std::string flags = "--headless --size 1080x1920 --lang en --data-dir " + (dir / "data").string() +
-                        " --scene DotLineGame --section 1 --level " + std::to_string(level) + " --script " + path.string();
-    if (!shot.empty()) flags += " --screenshot " + shot;
-    return RunApp(flags);
+    return RunScript(script, "--scene DotLineGame --section 1 --level " + std::to_string(level),
+                     shot.empty() ? "" : " --screenshot " + shot);
   }
   // The first shipped level of a mode that is not that mode's guide level and has at least
   // `steps` solution steps.
@@ -104,7 +82,6 @@ class DotLineE2E : public ::testing::Test {
     }
     return -1;
   }
-  fs::path dir;
 };
 
 const std::string kFrame = "CanvasRoot/GameView";
@@ -179,15 +156,9 @@ TEST_F(DotLineE2E, LevelToolRecordsAndPreviewPlaysTheLevel) {
                              "expect-text Canvas/LevelPreview/textLevel Level:1/1\n"
                              "drag 540,621 540,920 over 0.6\nwait 2\n"
                              "expect-text Canvas/LevelPreview/textToast Success\n";
-  const fs::path path = dir / "script.txt";
-  std::ofstream(path) << script;
-  const AppRun r = RunApp("--headless --size 1080x1920 --lang en --data-dir " + (dir / "data").string() +
-                          " --scene DotLineLevelGenerator --script " + path.string());
+  const AppRun r = RunScript(script, "--scene DotLineLevelGenerator");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::ifstream in(dir / "data" / "DotLine_levels" / "DotLine_section_.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str());
+  const auto doc = e2e::ReadJsonFile(dir / "data" / "DotLine_levels" / "DotLine_section_.json");
   ASSERT_EQ(doc.at("list").size(), 1u);
   const auto& level = doc.at("list")[0];
   EXPECT_EQ(level.at("lines"), nlohmann::json::parse("[20]"));  // dots 0 and 20: (0,0)-(4,0)

@@ -1,7 +1,6 @@
 // The flow puzzle in the real app, headless, opened with --scene: a shipped level solved by
 // drawing its stored answer paths through the cells, and the level result shown.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run_app.h"
+#include "tests/e2e/module_fixture.h"
 
 namespace {
 
@@ -17,22 +16,18 @@ namespace fs = std::filesystem;
 
 // The answer paths of a shipped level, as cell numbers.
 std::vector<std::vector<int>> PathsOf(int level) {
-  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/flow/sections/flow_1.json");
-  std::string line;
-  for (int i = 0; std::getline(in, line); ++i) {
-    if (i != level) continue;
-    std::vector<std::vector<int>> out;
-    std::stringstream paths(line.substr(line.find(',') + 1));
-    std::string path;
-    while (std::getline(paths, path, '|')) {
-      out.emplace_back();
-      std::stringstream cells(path);
-      std::string cell;
-      while (std::getline(cells, cell, '&')) out.back().push_back(std::stoi(cell));
-    }
-    return out;
+  const std::string line = e2e::FileLine(e2e::ContentPath("flow/sections/flow_1.json"), level);
+  if (line.empty()) return {};
+  std::vector<std::vector<int>> out;
+  std::stringstream paths(line.substr(line.find(',') + 1));
+  std::string path;
+  while (std::getline(paths, path, '|')) {
+    out.emplace_back();
+    std::stringstream cells(path);
+    std::string cell;
+    while (std::getline(cells, cell, '&')) out.back().push_back(std::stoi(cell));
   }
-  return {};
+  return out;
 }
 
 const std::string kCells = "FlowGamePlay/Canvas/Board/UIGroup/";
@@ -48,22 +43,10 @@ std::string DrawScript(const std::vector<std::vector<int>>& paths, size_t count)
   return script;
 }
 
-class FlowE2E : public ::testing::Test {
+class FlowE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-flow-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  e2e::AppRun Play(const std::string& script, const std::string& flags) {
-    const fs::path path = dir / "script.txt";
-    std::ofstream(path) << script;
-    return e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() + " " +
-                       flags + " --script " + path.string());
-  }
-  fs::path dir;
+  FlowE2E() : ModuleE2E("flow", true, false) {}
+  e2e::AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
 TEST_F(FlowE2E, ShippedLevelSolvedByDrawingShowsTheResult) {
@@ -75,8 +58,7 @@ TEST_F(FlowE2E, ShippedLevelSolvedByDrawingShowsTheResult) {
                              "wait 3\nexpect-active " + kResult + "btnNext\n";
   const auto r = Play(script, "--scene FlowGamePlay --section 1 --level 4");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(fs::exists(shot));
-  if (const char* keep = std::getenv("KIVORA_SCREENS")) fs::copy_file(shot, fs::path(keep) / "flow-play.png", fs::copy_options::overwrite_existing);
+  e2e::KeepScreen(shot, "flow-play.png");
 }
 
 }  // namespace

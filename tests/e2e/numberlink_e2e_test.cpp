@@ -2,33 +2,23 @@
 // bridge of its stored solution from number to number ends on the level result; a level
 // left unsolved stays in play; a double bridge tapped once keeps one bridge.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/run_app.h"
+#include "tests/e2e/module_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 using e2e::AppRun;
-using e2e::RunApp;
 
 const nlohmann::json& Section() {
-  static const nlohmann::json doc = [] {
-    std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/numberlink/sections/numberlink_1.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str());
-  }();
+  static const nlohmann::json doc = e2e::ReadJsonFile(e2e::ContentPath("numberlink/sections/numberlink_1.json"));
   return doc;
 }
 
@@ -93,27 +83,13 @@ int LevelOfSize(int side) {
   return -1;
 }
 
-class NumberLinkE2E : public ::testing::Test {
+class NumberLinkE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-numberlink-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
+  NumberLinkE2E() : ModuleE2E("numberlink", false) {}
   AppRun Play(int level, const std::string& script, const std::string& shot = "") {
-    const fs::path path = dir / "script.txt";
-    std::ofstream(path) << script;
-    std::string flags = "--headless --size 1080x1920 --lang en --data-dir " + (dir / "data").string() +
-                        " --scene NumberLinkGame --section 1 --level " + std::to_string(level) +
-                        " --script " + path.string();
-    if (!shot.empty()) flags += " --screenshot " + shot;
-    return RunApp(flags);
+    return RunScript(script, "--scene NumberLinkGame --section 1 --level " + std::to_string(level),
+                     shot.empty() ? "" : " --screenshot " + shot);
   }
-  fs::path dir;
 };
 
 const std::string kFrame = "CanvasRoot/GameView";
@@ -218,15 +194,9 @@ TEST_F(NumberLinkE2E, LevelToolSavesEditsAndPreviewPlaysTheLevel) {
           script += "drag " + at(previewTop, x, y) + " " + at(previewTop, x, y + 2) + " over 0.3\nwait 0.1\n";
     }
   script += "wait 0.3\nexpect-text Canvas/LevelPreview/textToast Success\n";
-  const fs::path path = dir / "script.txt";
-  std::ofstream(path) << script;
-  const AppRun r = RunApp("--headless --size 1080x1920 --lang en --data-dir " + (dir / "data").string() +
-                          " --scene NumberLinkLevelGenerator --script " + path.string());
+  const AppRun r = RunScript(script, "--scene NumberLinkLevelGenerator");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::ifstream in(dir / "data" / "NumberLink_levels" / "NumberLink_section_.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str());
+  const auto doc = e2e::ReadJsonFile(dir / "data" / "NumberLink_levels" / "NumberLink_section_.json");
   ASSERT_EQ(doc.at("list").size(), 2u);
   const auto& first = doc.at("list")[0];
   EXPECT_EQ(first.at("size"), 5);

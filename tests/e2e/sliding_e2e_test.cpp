@@ -2,7 +2,6 @@
 // solved by dragging its blocks along the solver's moves (tools/sliding_solve), the target
 // dragged out through the exit, and the level result shown.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_app.h"
+#include "tests/e2e/module_fixture.h"
 
 namespace {
 
@@ -27,13 +26,7 @@ struct Block {
   int row, col, length;
 };
 
-std::string LevelLine(int level) {
-  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/sliding/sections/escape_1.json");
-  std::string line;
-  for (int i = 0; std::getline(in, line); ++i)
-    if (i == level) return line;
-  return {};
-}
+std::string LevelLine(int level) { return e2e::FileLine(e2e::ContentPath("sliding/sections/escape_1.json"), level); }
 
 std::vector<Block> BlocksOf(const std::string& line) {
   std::vector<Block> out;
@@ -66,22 +59,10 @@ std::string Moves(const std::string& line) {
   return out;
 }
 
-class SlidingE2E : public ::testing::Test {
+class SlidingE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-sliding-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  e2e::AppRun Play(const std::string& script, const std::string& flags) {
-    const fs::path path = dir / "script.txt";
-    std::ofstream(path) << script;
-    return e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() + " " +
-                       flags + " --script " + path.string());
-  }
-  fs::path dir;
+  SlidingE2E() : ModuleE2E("sliding", true, false) {}
+  e2e::AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
 TEST_F(SlidingE2E, ShippedLevelSolvedByDraggingShowsTheResult) {
@@ -113,9 +94,7 @@ TEST_F(SlidingE2E, ShippedLevelSolvedByDraggingShowsTheResult) {
   script += "wait 3\nexpect-active " + kResult + "btnNext\n";
   const auto r = Play(script, "--scene UnblockMeGame --section 1 --level " + std::to_string(level));
   EXPECT_EQ(r.exitCode, 0) << moves << "\n" << script << r.output;
-  EXPECT_TRUE(fs::exists(shot));
-  if (const char* keep = std::getenv("KIVORA_SCREENS"))
-    fs::copy_file(shot, fs::path(keep) / "sliding-play.png", fs::copy_options::overwrite_existing);
+  e2e::KeepScreen(shot, "sliding-play.png");
 }
 
 }  // namespace

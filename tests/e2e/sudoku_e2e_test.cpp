@@ -2,7 +2,6 @@
 // tapping each empty cell and then its digit's button, and the level result shown; and the
 // authoring scene making, digging and saving a level that the module's solver then checks.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_app.h"
+#include "tests/e2e/module_fixture.h"
 // The module's rules depend on nothing but the standard library; compiled in here so the saved
 // line is checked by the very solver the generator uses.
 #include "puzzles/colour_sliding_sudoku/sudoku/rules/SudokuGenCore.cpp"
@@ -24,12 +23,8 @@ namespace fs = std::filesystem;
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
 
 std::vector<int> LevelValues(int level) {
-  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/sudoku/sections/sudoku_1.json");
-  std::string line;
-  for (int i = 0; std::getline(in, line); ++i)
-    if (i == level) break;
   std::vector<int> out;
-  std::stringstream pieces(line);
+  std::stringstream pieces(e2e::FileLine(e2e::ContentPath("sudoku/sections/sudoku_1.json"), level));
   std::string piece;
   while (std::getline(pieces, piece, '|')) out.push_back(std::stoi(piece));
   return out;
@@ -37,22 +32,10 @@ std::vector<int> LevelValues(int level) {
 
 std::string Cell(int k) { return "Sudoku/Canvas/Board/group/r" + std::to_string(k / 9) + "c" + std::to_string(k % 9); }
 
-class SudokuE2E : public ::testing::Test {
+class SudokuE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-sudoku-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  e2e::AppRun Play(const std::string& script, const std::string& flags) {
-    const fs::path path = dir / "script.txt";
-    std::ofstream(path) << script;
-    return e2e::RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() + " " +
-                       flags + " --script " + path.string());
-  }
-  fs::path dir;
+  SudokuE2E() : ModuleE2E("sudoku", true, false) {}
+  e2e::AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
 TEST_F(SudokuE2E, ShippedLevelSolvedByTapsShowsTheResult) {
@@ -82,9 +65,7 @@ TEST_F(SudokuE2E, ShippedLevelSolvedByTapsShowsTheResult) {
   script += "wait 3\nexpect-active " + kResult + "btnNext\n";
   const auto r = Play(script, "--scene Sudoku --section 1 --level " + std::to_string(level));
   EXPECT_EQ(r.exitCode, 0) << script << r.output;
-  EXPECT_TRUE(fs::exists(shot));
-  if (const char* keep = std::getenv("KIVORA_SCREENS"))
-    fs::copy_file(shot, fs::path(keep) / "sudoku-play.png", fs::copy_options::overwrite_existing);
+  e2e::KeepScreen(shot, "sudoku-play.png");
 }
 
 TEST_F(SudokuE2E, AuthoringSceneSavesAUniquePuzzleLine) {
@@ -109,9 +90,7 @@ TEST_F(SudokuE2E, AuthoringSceneSavesAUniquePuzzleLine) {
   ASSERT_EQ(lines.size(), 1u);
   sudoku_test::ExpectPlayableLevel(lines[0], 44);
 
-  EXPECT_TRUE(fs::exists(shot));
-  if (const char* keep = std::getenv("KIVORA_SCREENS"))
-    fs::copy_file(shot, fs::path(keep) / "sudoku-authoring.png", fs::copy_options::overwrite_existing);
+  e2e::KeepScreen(shot, "sudoku-authoring.png");
 }
 
 }  // namespace

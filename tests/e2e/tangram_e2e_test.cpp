@@ -2,7 +2,6 @@
 // dragging their pieces from the select area onto their places, the level result shown once,
 // and the guide level's hand.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,19 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/run_app.h"
+#include "tests/e2e/module_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using e2e::AppRun;
-using e2e::RunApp;
+using e2e::KeepScreen;
 
 // The scene's layout (assets/scenes/TangramLevelLoader.json) in world units: 100 canvas units
 // each, from the screen's centre.
@@ -41,11 +38,7 @@ struct Piece {
 };
 
 std::vector<Piece> PiecesOf(int section, int level, int* cells) {
-  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/tangram/sections/tangram_" + std::to_string(section) +
-                   ".json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str());
+  const auto doc = e2e::ReadJsonFile(e2e::ContentPath("tangram/sections/tangram_" + std::to_string(section) + ".json"));
   const auto& l = doc.at("levels").at(static_cast<size_t>(level));
   *cells = l.value("cellCount", 0) > 0 ? l.at("cellCount").get<int>() : 10;
   std::vector<Piece> out;
@@ -55,16 +48,7 @@ std::vector<Piece> PiecesOf(int section, int level, int* cells) {
     for (const auto& v : p.at("vertexs")) piece.v.push_back({v.at("x").get<float>(), v.at("y").get<float>()});
     out.push_back(piece);
   }
-  // The select-area order: the level's parity swaps.
-  const int n = static_cast<int>(out.size());
-  std::vector<int> order(static_cast<size_t>(n));
-  std::iota(order.begin(), order.end(), 0);
-  for (int i = 0; i < n / 2; ++i) {
-    if (level % 2 != 0)
-      std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(std::abs(n - 1 - 2 * i) % n)]);
-    else if (i % 2 == 0)
-      std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(n - 1 - i)]);
-  }
+  const std::vector<int> order = e2e::SelectAreaOrder(static_cast<int>(out.size()), level);
   std::vector<Piece> ordered;
   for (int i : order) ordered.push_back(out[static_cast<size_t>(i)]);
   return ordered;
@@ -134,31 +118,10 @@ std::vector<std::string> SolveLines(int section, int level) {
 const std::string kFrame = "CanvasRoot/GameView/";
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
 
-void KeepScreen(const std::string& shot, const char* name) {
-  EXPECT_TRUE(fs::exists(shot));
-  if (const char* keep = std::getenv("KIVORA_SCREENS"))
-    fs::copy_file(shot, fs::path(keep) / name, fs::copy_options::overwrite_existing);
-}
-
-class TangramE2E : public ::testing::Test {
+class TangramE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-tangram-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-  AppRun Play(const std::string& script, const std::string& flags) {
-    const fs::path path = dir / ("script" + std::to_string(++runs) + ".txt");
-    std::ofstream(path) << script;
-    return RunApp("--headless --size 1080x1920 --lang en --online --data-dir " + (dir / "data").string() + " " + flags +
-                  " --script " + path.string());
-  }
-  fs::path dir;
-  int runs = 0;
+  TangramE2E() : ModuleE2E("tangram") {}
+  AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
 TEST_F(TangramE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
@@ -174,19 +137,8 @@ TEST_F(TangramE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
     if (i == 3) script += "screenshot " + shot + "\n";  // mid-play: three pieces on the board
     script += lines[i];
   }
-  script += "wait 0.3\n";
-  script += "expect-inactive " + kFrame + "\n";
-  script += "wait 2.5\n";
-  script += "expect-active " + kResult + "btnNext\n";
-  script += "expect-text " + kResult + "reward/textAddGold +20\n";
   // Input on the board after the win changes nothing; the coins are paid once.
-  script += lines[0];
-  script += "wait 1\n";
-  script += "expect-active " + kResult + "btnNext\n";
-  script += "tap " + kResult + "btnNext\n";
-  script += "wait 3\n";
-  script += "expect-text " + kFrame + "header/txtLevel Regular - 7\n";
-  script += "expect-text " + kFrame + "header/coins/txtGold 120\n";
+  script += e2e::ResultOnceThenNextScript(lines[0], "Regular - 7");
   const AppRun r = Play(script, "--scene TangramLevelLoader --section 2 --level 5");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   KeepScreen(shot, "tangram-level.png");
@@ -227,11 +179,8 @@ TEST_F(TangramE2E, TheEditorDrawsMarksAndSavesALevel) {
   const AppRun r = Play(script, "--scene TangramLevelEditor");
   fs::current_path(here);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::ifstream in(work / "Tangram" / "ChapterData_0.json");
-  ASSERT_TRUE(in) << "the authoring chapter file";
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str());
+  ASSERT_TRUE(std::ifstream(work / "Tangram" / "ChapterData_0.json").is_open()) << "the authoring chapter file";
+  const auto doc = e2e::ReadJsonFile(work / "Tangram" / "ChapterData_0.json");
   const auto& level = doc.at("levels").at(0);
   EXPECT_EQ(level.at("pieces").size(), 2u);
   EXPECT_EQ(level.at("obstaclePieces").size(), 1u);

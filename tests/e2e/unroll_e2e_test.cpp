@@ -4,17 +4,14 @@
 // guide level of the first section played through its two demonstrated slides; and a level
 // left unsolved staying in play.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/run_app.h"
+#include "tests/e2e/module_fixture.h"
 #include "tests/puzzles/unroll/unroll_solutions.h"
 
 namespace {
@@ -22,15 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using e2e::AppRun;
-using e2e::RunApp;
 
 const nlohmann::json& Section() {
-  static const nlohmann::json doc = [] {
-    std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/unroll/sections/unroll_1.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str());
-  }();
+  static const nlohmann::json doc = e2e::ReadJsonFile(e2e::ContentPath("unroll/sections/unroll_1.json"));
   return doc;
 }
 
@@ -58,23 +49,11 @@ std::string Slides(const std::vector<std::pair<int, int>>& slides, int n) {
 const std::string kFrame = "CanvasRoot/GameView";
 const std::string kResult = "CanvasRoot/LevelSettleMentView";
 
-class UnrollE2E : public ::testing::Test {
+class UnrollE2E : public e2e::ModuleE2E {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-unroll-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
+  UnrollE2E() : ModuleE2E("unroll", false) {}
   AppRun Play(int level, const std::string& script) {
-    const fs::path path = dir / "script.txt";
-    std::ofstream(path) << script;
-    return RunApp("--headless --size 1080x1920 --lang en --data-dir " + (dir / "data").string() +
-                  " --scene UnrollBallGame --section 1 --level " + std::to_string(level) + " --script " +
-                  path.string());
+    return RunScript(script, "--scene UnrollBallGame --section 1 --level " + std::to_string(level));
   }
   // The 4 x 4 shipped level (not the guide's) with the fewest solving slides.
   static int ShortLevel() {
@@ -86,7 +65,6 @@ class UnrollE2E : public ::testing::Test {
         best = static_cast<int>(i);
     return best;
   }
-  fs::path dir;
 };
 
 TEST_F(UnrollE2E, ShippedLevelSolvedBySlides) {
@@ -169,16 +147,10 @@ TEST_F(UnrollE2E, LevelToolMakesSavesAndPreviewsALevel) {
       "btnPreview\nwait 2\n"
       "expect-text UnrollBallLevelPreview/Canvas/textLevel Level:1/1\n"
       "tap UnrollBallLevelPreview/Canvas/btnHint\nwait 0.5\n";
-  const fs::path path = dir / "script.txt";
-  std::ofstream(path) << script;
-  const AppRun r = RunApp("--headless --size 1080x1920 --lang en --data-dir " + (dir / "data").string() +
-                          " --scene UnrollBallLevelGenerator --script " + path.string() + " --screenshot " +
-                          (dir / "preview.png").string());
+  const AppRun r =
+      RunScript(script, "--scene UnrollBallLevelGenerator", " --screenshot " + (dir / "preview.png").string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  std::ifstream in(dir / "data" / "UnrollBall_levels" / "UnrollBall_section_.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str());
+  const auto doc = e2e::ReadJsonFile(dir / "data" / "UnrollBall_levels" / "UnrollBall_section_.json");
   ASSERT_EQ(doc.at("list").size(), 1u);
   const auto& level = doc.at("list")[0];
   EXPECT_EQ(level.at("items").size(), 16u);

@@ -10,16 +10,12 @@
 // "level <i>: <pieces> pieces ok" or "level <i>: <reason>", then "<n> levels, <bad> bad";
 // the exit status is 1 when a level is bad or the file does not read, 2 for bad arguments.
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <set>
-#include <sstream>
 #include <string>
 
 #include "puzzles/shapes/blocks/rules/BlocksLevelGenerator.h"
 #include "puzzles/shapes/blocks/rules/BlocksRecords.h"
 #include "puzzles/shapes/common/ShapeRandom.h"
+#include "tools/common/ChapterTool.h"
 
 namespace {
 
@@ -33,37 +29,11 @@ const char* kHelp =
     "--check FILE prints \"level <i>: <pieces> pieces ok\" or \"level <i>: <reason>\" per level and\n"
     "\"<n> levels, <bad> bad\"; exit status 1 when a level is bad, 2 for bad arguments.\n";
 
-bool ParseInt(const char* text, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (!end || *end || end == text) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
 int Check(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto chapter = blocks::ParseChapter(text.str(), &error);
-  if (!in || !chapter) {
-    std::fprintf(stderr, "blocks_levelgen: %s does not read: %s\n", path.c_str(), error.c_str());
-    return 1;
-  }
-  int bad = 0;
-  for (size_t i = 0; i < chapter->levels.size(); ++i) {
-    const std::string why = blocks::ValidateLevel(chapter->levels[i]);
-    if (why.empty()) {
-      std::printf("level %zu: %zu pieces ok\n", i,
-                  BlocksLevelGenerator::generatePieceData(chapter->levels[i]).size());
-    } else {
-      ++bad;
-      std::printf("level %zu: %s\n", i, why.c_str());
-    }
-  }
-  std::printf("%zu levels, %d bad\n", chapter->levels.size(), bad);
-  return bad ? 1 : 0;
+  return tool::CheckChapterFile(
+      "blocks_levelgen", path, [](const std::string& text, std::string* error) { return blocks::ParseChapter(text, error); },
+      [](const auto& level) { return blocks::ValidateLevel(level); },
+      [](const auto& level) { return BlocksLevelGenerator::generatePieceData(level).size(); });
 }
 
 }  // namespace
@@ -71,31 +41,12 @@ int Check(const std::string& path) {
 int main(int argc, char** argv) {
   int chapter = -1, seed = -1, from = -1, to = -1, shape = -1;
   std::string out, check;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](int& v) { return i + 1 < argc && ParseInt(argv[++i], v); };
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    } else if (a == "--chapter") {
-      if (!value(chapter)) return std::fputs(kHelp, stderr), 2;
-    } else if (a == "--seed") {
-      if (!value(seed)) return std::fputs(kHelp, stderr), 2;
-    } else if (a == "--from") {
-      if (!value(from)) return std::fputs(kHelp, stderr), 2;
-    } else if (a == "--to") {
-      if (!value(to)) return std::fputs(kHelp, stderr), 2;
-    } else if (a == "--shape") {
-      if (!value(shape)) return std::fputs(kHelp, stderr), 2;
-    } else if (a == "--out" && i + 1 < argc) {
-      out = argv[++i];
-    } else if (a == "--check" && i + 1 < argc) {
-      check = argv[++i];
-    } else {
-      std::fprintf(stderr, "blocks_levelgen: unknown argument %s\n%s", a.c_str(), kHelp);
-      return 2;
-    }
-  }
+  const tool::ArgResult args =
+      tool::ReadArgs(argc, argv,
+                     {tool::IntFlag("--chapter", chapter), tool::IntFlag("--seed", seed), tool::IntFlag("--from", from),
+                      tool::IntFlag("--to", to), tool::IntFlag("--shape", shape), tool::TextFlag("--out", out),
+                      tool::TextFlag("--check", check)});
+  if (const auto code = tool::HelpOrFail(args, "blocks_levelgen", kHelp)) return *code;
   if (!check.empty()) return Check(check);
   if (chapter < 0 || seed < 0 || from < 1 || to < from || to > 18) {
     std::fprintf(stderr, "blocks_levelgen: --chapter, --seed and 1 <= --from <= --to <= 18 are needed\n%s",
@@ -114,20 +65,8 @@ int main(int argc, char** argv) {
     }
     BlocksChapterData one;
     one.levels.push_back(level);
-    const std::string levelText = blocks::ChapterText(one);  // {"chapterIndex":0,"levels":[{...}]}
-    const size_t open = levelText.find("[{");
-    text += (i ? ",\n" : "\n") + levelText.substr(open + 1, levelText.size() - open - 3);
+    tool::AppendLevelLine(text, i, blocks::ChapterText(one));
   }
   text += "]}\n";
-  if (out.empty()) {
-    std::fputs(text.c_str(), stdout);
-    return 0;
-  }
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file << text;
-  if (!file) {
-    std::fprintf(stderr, "blocks_levelgen: cannot write %s\n", out.c_str());
-    return 1;
-  }
-  return 0;
+  return tool::WriteOutput("blocks_levelgen: ", out, text);
 }

@@ -18,6 +18,7 @@
 #include "engine/platform/Files.h"
 #include "puzzles/lines/dotline/rules/DotLineGenerator.h"
 #include "puzzles/lines/dotline/rules/LineSet.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -57,17 +58,10 @@ std::vector<DotLine::GeneratorOptions> Plan() {
 int main(int argc, char** argv) {
   uint32_t seed = 20261226;
   std::string out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") return Usage(0);
-    if (a == "--seed" && i + 1 < argc) {
-      seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (a == "--out" && i + 1 < argc) {
-      out = argv[++i];
-    } else {
-      return Usage(2);
-    }
-  }
+  const tool::ArgResult args =
+      tool::ReadArgs(argc, argv, {tool::LooseUnsignedFlag("--seed", seed), tool::TextFlag("--out", out)});
+  if (args.status == tool::ArgStatus::kHelp) return Usage(0);
+  if (args.status != tool::ArgStatus::kDone) return Usage(2);
   std::string text = "{\"list\":[\n";
   const auto plan = Plan();
   for (size_t i = 0; i < plan.size(); ++i) {

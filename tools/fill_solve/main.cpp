@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -24,6 +23,7 @@
 
 #include "puzzles/fill/rules/FillGraphBuilder.h"
 #include "puzzles/fill/rules/FillRecordCheck.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -115,20 +115,8 @@ int main(int argc, char** argv) {
     }
   }
   std::ifstream in;
-  std::istream* source = &std::cin;
-  if (!file.empty() && file != "-") {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-      std::cerr << "fill_solve: " << file << " is a directory\n";
-      return 2;
-    }
-    in.open(file);
-    if (!in) {
-      std::cerr << "fill_solve: cannot read " << file << '\n';
-      return 2;
-    }
-    source = &in;
-  }
+  std::istream* source = tool::OpenInput("fill_solve", file, in);
+  if (!source) return 2;
   bool allGood = true;
   std::string line;
   while (std::getline(*source, line)) {

@@ -1,13 +1,12 @@
 // flow_levelgen: makes the shipped flow levels with the module's generator.
 #include <array>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "puzzles/flow_onestroke/flow/rules/FlowGenerator.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -29,23 +28,18 @@ int main(int argc, char** argv) {
   unsigned seed = 2026;
   std::string out;
   std::vector<std::array<int, 3>> specs;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
-      out = argv[++i];
-    } else {
-      int n = 0, p = 0, c = 0;
-      if (!ParseSpec(argv[i], n, p, c)) {
-        std::fprintf(stderr, "flow_levelgen: bad argument '%s'\n%s", argv[i], kHelp);
-        return 2;
-      }
-      specs.push_back({n, p, c});
-    }
+  const tool::ArgResult args =
+      tool::ReadArgs(argc, argv, {tool::LooseUnsignedFlag("--seed", seed), tool::TextFlag("--out", out)},
+                     [&specs](const std::string& a) {
+                       int n = 0, p = 0, c = 0;
+                       if (!ParseSpec(a.c_str(), n, p, c)) return false;
+                       specs.push_back({n, p, c});
+                       return true;
+                     });
+  if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
+  if (args.status != tool::ArgStatus::kDone) {
+    std::fprintf(stderr, "flow_levelgen: bad argument '%s'\n%s", args.arg.c_str(), kHelp);
+    return 2;
   }
   if (specs.empty()) {
     std::fputs(kHelp, stderr);
@@ -65,15 +59,5 @@ int main(int argc, char** argv) {
       text += flow::Graph::toString(*g) + "\n";
     }
   }
-  if (out.empty()) {
-    std::fputs(text.c_str(), stdout);
-  } else {
-    std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    f << text;
-    if (!f) {
-      std::fprintf(stderr, "flow_levelgen: cannot write %s\n", out.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  return tool::WriteOutput("flow_levelgen: ", out, text);
 }

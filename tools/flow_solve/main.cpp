@@ -12,7 +12,6 @@
 // every puzzle was solved, 1 otherwise, 2 for bad arguments or a FILE that cannot be read.
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "puzzles/flow_onestroke/flow/rules/FlowGraph.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -96,45 +96,15 @@ bool SolvePuzzle(const std::vector<std::string>& rows, uint64_t steps, std::ostr
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint64_t steps = 0;
+  unsigned long long steps = 0;
   std::string file;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      Usage(std::cout);
-      return 0;
-    }
-    if (a == "--steps") {
-      if (i + 1 >= argc) return Usage(std::cerr), 2;
-      try {
-        steps = std::stoull(argv[++i]);
-      } catch (...) {
-        Usage(std::cerr);
-        return 2;
-      }
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-      Usage(std::cerr);
-      return 2;
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      Usage(std::cerr);
-      return 2;
-    }
-  }
+  const tool::ArgResult args = tool::ReadArgs(argc, argv, {tool::StoullFlag("--steps", steps)}, tool::OneFile(file));
+  if (args.status == tool::ArgStatus::kHelp) return Usage(std::cout), 0;
+  if (args.status != tool::ArgStatus::kDone) return Usage(std::cerr), 2;
   std::ifstream fin;
-  if (!file.empty() && file != "-") {
-    if (std::filesystem::is_directory(file)) {
-      std::cerr << "flow_solve: " << file << " is a directory\n";
-      return 2;
-    }
-    fin.open(file);
-    if (!fin) {
-      std::cerr << "flow_solve: cannot read " << file << "\n";
-      return 2;
-    }
-  }
-  std::istream& in = fin.is_open() ? static_cast<std::istream&>(fin) : std::cin;
+  std::istream* input = tool::OpenInput("flow_solve", file, fin);
+  if (!input) return 2;
+  std::istream& in = *input;
   bool all = true;
   int puzzles = 0;
   std::vector<std::string> rows;

@@ -22,6 +22,7 @@
 #include "data/prefs/JsonHelper.h"
 #include "engine/platform/Files.h"
 #include "puzzles/lines/numberlink/rules/NumberLinkLevelMaker.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -109,22 +110,13 @@ int main(int argc, char** argv) {
   uint32_t seed = 20261226;
   int count = 45;
   std::string out, check;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--help" || a == "-h") return Usage(0);
-    const char* v = nullptr;
-    if (a == "--seed" && (v = next()))
-      seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
-    else if (a == "--count" && (v = next()))
-      count = std::atoi(v);
-    else if (a == "--out" && (v = next()))
-      out = v;
-    else if (a == "--check" && (v = next()))
-      check = v;
-    else
-      return Usage(2);
-  }
+  const tool::Flag countFlag{"--count", [&count](const char* v) { return count = std::atoi(v), true; }};
+  const tool::ArgResult args =
+      tool::ReadArgs(argc, argv,
+                     {tool::LooseUnsignedFlag("--seed", seed), countFlag, tool::TextFlag("--out", out),
+                      tool::TextFlag("--check", check)});
+  if (args.status == tool::ArgStatus::kHelp) return Usage(0);
+  if (args.status != tool::ArgStatus::kDone) return Usage(2);
   if (!check.empty()) return Check(check);
   if (count < 2 || count > 500) return Usage(2);
 

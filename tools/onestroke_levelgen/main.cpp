@@ -1,13 +1,12 @@
 // onestroke_levelgen: makes the shipped one-stroke chapters with the seeded generator and checks
 // every level by replaying its solution through the module's move rules.
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "puzzles/flow_onestroke/onestroke/rules/OneStrokeGenerator.h"
 #include "puzzles/flow_onestroke/onestroke/rules/OneStrokePlay.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -21,12 +20,6 @@ const char* kHelp =
     "  level <index> strokes <n> nodes <n> parallel <0|1> oneway <0|1> wormhole <0|1> trigger <0|1>\n"
     "then \"ok <count> levels\". Exit status 0 on success, 1 when a level cannot be made or fails\n"
     "its replay, 2 on bad arguments.\n";
-
-bool Number(const char* text, long& out) {
-  char* end = nullptr;
-  out = std::strtol(text, &end, 10);
-  return *text && end && *end == 0;
-}
 
 std::vector<OneStrokeGenOptions> Plan(int chapter) {
   std::vector<OneStrokeGenOptions> p;
@@ -50,23 +43,12 @@ std::vector<OneStrokeGenOptions> Plan(int chapter) {
 int main(int argc, char** argv) {
   long seed = 1, chapter = 1;
   std::string out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (i + 1 >= argc) return std::fputs(kHelp, stderr), 2;
-    if (a == "--seed") {
-      if (!Number(argv[++i], seed)) return std::fputs(kHelp, stderr), 2;
-    } else if (a == "--chapter") {
-      if (!Number(argv[++i], chapter) || chapter < 1 || chapter > 2) return std::fputs(kHelp, stderr), 2;
-    } else if (a == "--out") {
-      out = argv[++i];
-    } else {
-      return std::fputs(kHelp, stderr), 2;
-    }
-  }
+  const tool::ArgResult args = tool::ReadArgs(
+      argc, argv,
+      {tool::LongFlag("--seed", seed), tool::LongFlag("--chapter", chapter, [](long v) { return v >= 1 && v <= 2; }),
+       tool::TextFlag("--out", out)});
+  if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
+  if (args.status != tool::ArgStatus::kDone) return std::fputs(kHelp, stderr), 2;
   OneStrokeChapterData c;
   c.chapterIndex = static_cast<int32_t>(chapter);
   const std::vector<OneStrokeGenOptions> plan = Plan(static_cast<int>(chapter));
@@ -84,13 +66,7 @@ int main(int argc, char** argv) {
     c.levels.push_back(std::move(*level));
   }
   const std::string text = onestroke::ChapterText(c) + "\n";
-  if (out.empty()) {
-    std::fputs(text.c_str(), stdout);
-  } else {
-    std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    f << text;
-    if (!f) return std::fprintf(stderr, "cannot write %s\n", out.c_str()), 1;
-  }
+  if (tool::WriteOutput("", out, text)) return 1;
   std::fprintf(stderr, "ok %zu levels\n", c.levels.size());
   return 0;
 }

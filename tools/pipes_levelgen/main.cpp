@@ -1,11 +1,9 @@
 // pipes_levelgen: makes a section of pipe levels with the seeded generator and checks each.
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <string>
 
 #include "puzzles/pipes/rules/PipeLevelGen.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -23,33 +21,21 @@ const char* kHelp =
     "then \"ok <count> levels\". Exit status 0 on success, 1 when a level fails its check,\n"
     "2 on bad arguments.\n";
 
-bool Number(const char* text, long& out) {
-  char* end = nullptr;
-  out = std::strtol(text, &end, 10);
-  return *text && end && *end == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   long seed = 1, count = 48, perSize = 8, section = 1;
   std::string out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    long* target = a == "--seed" ? &seed : a == "--count" ? &count : a == "--per-size" ? &perSize
-                                       : a == "--section" ? &section : nullptr;
-    if (a == "--out" && i + 1 < argc) {
-      out = argv[++i];
-      continue;
-    }
-    if (!target || i + 1 >= argc || !Number(argv[++i], *target) || *target < 0 || (target != &seed && *target == 0)) {
-      std::fprintf(stderr, "pipes_levelgen: bad argument %s\n%s", a.c_str(), kHelp);
-      return 2;
-    }
+  const auto positive = [](long v) { return v > 0; };
+  const tool::ArgResult args = tool::ReadArgs(
+      argc, argv,
+      {tool::LongFlag("--seed", seed, [](long v) { return v >= 0; }), tool::LongFlag("--count", count, positive),
+       tool::LongFlag("--per-size", perSize, positive), tool::LongFlag("--section", section, positive),
+       tool::TextFlag("--out", out)});
+  if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
+  if (args.status != tool::ArgStatus::kDone) {
+    std::fprintf(stderr, "pipes_levelgen: bad argument %s\n%s", args.arg.c_str(), kHelp);
+    return 2;
   }
   Plumber::Section s;
   s.Id = static_cast<int>(section);
@@ -70,16 +56,7 @@ int main(int argc, char** argv) {
     s.Levels.push_back(std::move(level));
   }
   const std::string text = Plumber::ToJson(s);
-  if (out.empty()) {
-    std::cout << text << "\n";
-  } else {
-    std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    f << text << "\n";
-    if (!f) {
-      std::fprintf(stderr, "pipes_levelgen: cannot write %s\n", out.c_str());
-      return 1;
-    }
-  }
+  if (tool::WriteOutput("pipes_levelgen: ", out, text + "\n")) return 1;
   std::fprintf(stderr, "ok %ld levels\n", count);
   return 0;
 }

@@ -2,14 +2,13 @@
 // the module's solver, kept in order of growing solution length.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "puzzles/colour_sliding_sudoku/sliding/rules/UmSolverCore.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -49,25 +48,15 @@ int main(int argc, char** argv) {
   unsigned seed = 2026;
   int count = 40;
   std::string out;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
-      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (!std::strcmp(argv[i], "--count") && i + 1 < argc) {
-      count = std::atoi(argv[++i]);
-      if (count <= 0) {
-        std::fputs(kHelp, stderr);
-        return 2;
-      }
-    } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
-      out = argv[++i];
-    } else {
-      std::fprintf(stderr, "sliding_levelgen: bad argument '%s'\n%s", argv[i], kHelp);
-      return 2;
-    }
+  const tool::Flag countFlag{"--count", [&count](const char* v) { return (count = std::atoi(v)) > 0; },
+                             tool::ArgStatus::kUnknown};
+  const tool::ArgResult args =
+      tool::ReadArgs(argc, argv, {tool::LooseUnsignedFlag("--seed", seed), countFlag, tool::TextFlag("--out", out)});
+  if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
+  if (args.status == tool::ArgStatus::kBadValue) return std::fputs(kHelp, stderr), 2;
+  if (args.status != tool::ArgStatus::kDone) {
+    std::fprintf(stderr, "sliding_levelgen: bad argument '%s'\n%s", args.arg.c_str(), kHelp);
+    return 2;
   }
   std::mt19937 rng(seed);
   struct Found {
@@ -110,15 +99,5 @@ int main(int argc, char** argv) {
     text += picks[k].line + "\n";
     std::fprintf(stderr, "level %zu: %zu moves\n", k + 1, picks[k].moves);
   }
-  if (out.empty()) {
-    std::fputs(text.c_str(), stdout);
-  } else {
-    std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    f << text;
-    if (!f) {
-      std::fprintf(stderr, "sliding_levelgen: cannot write %s\n", out.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  return tool::WriteOutput("sliding_levelgen: ", out, text);
 }

@@ -10,13 +10,13 @@
 // after N expansions), or "error: <reason>" for a line that does not read. Exit code: 0
 // when every line was solved, 1 otherwise, 2 for bad arguments or a FILE that cannot be read.
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "puzzles/colour_sliding_sudoku/ExtentionUm.h"
 #include "puzzles/colour_sliding_sudoku/sliding/rules/UmSolverCore.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -67,45 +67,15 @@ bool SolveLine(const std::string& line, uint64_t budget, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint64_t budget = 0;
+  unsigned long long budget = 0;
   std::string file;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      Usage(std::cout);
-      return 0;
-    }
-    if (a == "--expansions") {
-      if (i + 1 >= argc) return Usage(std::cerr), 2;
-      try {
-        budget = std::stoull(argv[++i]);
-      } catch (...) {
-        Usage(std::cerr);
-        return 2;
-      }
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-      Usage(std::cerr);
-      return 2;
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      Usage(std::cerr);
-      return 2;
-    }
-  }
+  const tool::ArgResult args = tool::ReadArgs(argc, argv, {tool::StoullFlag("--expansions", budget)}, tool::OneFile(file));
+  if (args.status == tool::ArgStatus::kHelp) return Usage(std::cout), 0;
+  if (args.status != tool::ArgStatus::kDone) return Usage(std::cerr), 2;
   std::ifstream fin;
-  if (!file.empty() && file != "-") {
-    if (std::filesystem::is_directory(file)) {
-      std::cerr << "sliding_solve: " << file << " is a directory\n";
-      return 2;
-    }
-    fin.open(file);
-    if (!fin) {
-      std::cerr << "sliding_solve: cannot read " << file << "\n";
-      return 2;
-    }
-  }
-  std::istream& in = fin.is_open() ? static_cast<std::istream&>(fin) : std::cin;
+  std::istream* input = tool::OpenInput("sliding_solve", file, fin);
+  if (!input) return 2;
+  std::istream& in = *input;
   bool all = true;
   std::string line;
   while (std::getline(in, line)) {

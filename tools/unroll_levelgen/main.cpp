@@ -22,6 +22,7 @@
 #include "data/prefs/JsonHelper.h"
 #include "engine/platform/Files.h"
 #include "puzzles/lines/unroll/rules/LevelGeneratorModel.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -116,19 +117,11 @@ std::optional<Made> MakeLevel(const Plan& p, uint32_t seed, std::string* why) {
 int main(int argc, char** argv) {
   uint32_t seed = 20261226;
   std::string out, solutions;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") return Usage(0);
-    if (a == "--seed" && i + 1 < argc) {
-      seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    } else if (a == "--out" && i + 1 < argc) {
-      out = argv[++i];
-    } else if (a == "--solutions" && i + 1 < argc) {
-      solutions = argv[++i];
-    } else {
-      return Usage(2);
-    }
-  }
+  const tool::ArgResult args = tool::ReadArgs(
+      argc, argv,
+      {tool::LooseUnsignedFlag("--seed", seed), tool::TextFlag("--out", out), tool::TextFlag("--solutions", solutions)});
+  if (args.status == tool::ArgStatus::kHelp) return Usage(0);
+  if (args.status != tool::ArgStatus::kDone) return Usage(2);
   std::string text = "{\"list\":[\n";
   std::string solved;
   const auto plan = MakePlan();

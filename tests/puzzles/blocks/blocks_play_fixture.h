@@ -30,41 +30,17 @@
 #include "puzzles/shapes/blocks/BlocksLevelManager.h"
 #include "puzzles/shapes/blocks/BlocksModule.h"
 #include "puzzles/shapes/blocks/BlocksPieceController.h"
+#include "tests/puzzles/common/module_play_fixture.h"
 
 namespace blockstest {
 
-class BlocksPlayTest : public ::testing::Test {
+class BlocksPlayTest : public puzzletest::ModulePlayTest {
  protected:
-  BlocksPlayTest() {
-    ClientVersion::SetIsTestClient(true);
-    LogUtil::ResetForTests();
-    GameData::ResetForTests();
-    OUIEventManager::Instance()->ResetForTests();
-    LevelManager::ResetForTests();
-    RegisterBlocksModule();
-    auto settings = LauncherSettings::Load();
-    EXPECT_TRUE(settings);
-    if (settings) {
-      key_ = settings->key;
-      iv_ = settings->iv;
-    }
-    InitCatalogue();
+  BlocksPlayTest() : ModulePlayTest(&RegisterBlocksModule) {
     BlocksLevelLoader::completionHandler = [this] { ++completions; };
   }
   ~BlocksPlayTest() override {
     BlocksLevelLoader::completionHandler = nullptr;
-    engine::Resources::ClearOverrides();
-    Orvo::GameConfig::ResetForTests();
-    LevelManager::ResetForTests();
-    GameData::ResetForTests();
-    ClientVersion::SetIsTestClient(false);
-  }
-
-  void InitCatalogue() {
-    Orvo::GameConfig::ResetForTests();
-    auto catalogue =
-        JsonHelper::Parse<Orvo::ResponseGames>(engine::Resources::LoadText("json_game").value_or("null"));
-    Orvo::GameConfig::Instance()->Initialize(catalogue, nullptr, iv_, key_, false);
   }
 
   // Replaces the built-in text of section `section` (1 or 2) with a chapter of these levels.
@@ -76,8 +52,7 @@ class BlocksPlayTest : public ::testing::Test {
       text += "]}";
     }
     text += "]}";
-    SectionCipher cipher(key_, iv_);
-    engine::Resources::Override("leveldata/blocks_" + std::to_string(section), cipher.EncodeText(text));
+    OverrideSectionText("leveldata/blocks_" + std::to_string(section), text);
     InitCatalogue();
   }
 
@@ -115,20 +90,7 @@ class BlocksPlayTest : public ::testing::Test {
     engine::Vec2 at = ScreenOf(p->transform().localPosition());
     if (!p->dragArea->activeSelf() && !p->cells.empty())
       at = app.driver().CentreOf(p->cells[0]->gameObject()).value_or(at);
-    engine::Input::FeedPointerMove(at);
-    engine::Input::FeedPointerDown(at);
-    app.StepFrames(1);
-  }
-  void MoveBy(engine::Vec2 d, int frames = 3) {
-    const engine::Vec2 from = engine::Input::pointerPosition();
-    for (int f = 1; f <= frames; ++f) {
-      engine::Input::FeedPointerMove(from + d * (static_cast<float>(f) / static_cast<float>(frames)));
-      app.StepFrames(1);
-    }
-  }
-  void Release() {
-    engine::Input::FeedPointerUp(engine::Input::pointerPosition());
-    app.StepFrames(1);
+    PressAt(at);
   }
   // Picks the piece up, moves it so its position ends at `local` (plus `offBy`) and lets go.
   void DragTo(BlocksPieceController* p, engine::Vec3 local, engine::Vec2 offBy = {}) {
@@ -148,16 +110,7 @@ class BlocksPlayTest : public ::testing::Test {
       DragToCell(p, p->getPieceData().correctRow, p->getPieceData().correctColumn);
   }
 
-  void Dispatch(enUIEventID id) {
-    OUIEventManager::Instance()->DispatchUIEvent(id);
-    app.StepFrames(1);
-  }
-
-  engine::testing::TestApp app;
   int completions = 0;
-
- private:
-  std::string key_, iv_;
 };
 
 }  // namespace blockstest

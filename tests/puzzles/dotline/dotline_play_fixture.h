@@ -28,6 +28,7 @@
 #include "puzzles/lines/dotline/DotLineGame.h"
 #include "puzzles/lines/dotline/DotLineGameController.h"
 #include "puzzles/lines/dotline/DotLineLevelManager.h"
+#include "tests/puzzles/common/module_play_fixture.h"
 
 void RegisterDotLineModule();
 
@@ -37,45 +38,15 @@ using namespace DotLine;
 
 inline PointPair PP(int a, int b, int c, int d) { return PointPair(Point(a, b), Point(c, d)); }
 
-class DotLinePlayTest : public ::testing::Test {
+class DotLinePlayTest : public puzzletest::ModulePlayTest {
  protected:
-  DotLinePlayTest() {
-    ClientVersion::SetIsTestClient(true);
-    LogUtil::ResetForTests();
-    GameData::ResetForTests();
-    OUIEventManager::Instance()->ResetForTests();
-    LevelManager::ResetForTests();
-    DotLineLevelManager::ResetForTests();
-    RegisterDotLineModule();
-    auto settings = LauncherSettings::Load();
-    EXPECT_TRUE(settings);
-    if (settings) {
-      key_ = settings->key;
-      iv_ = settings->iv;
-    }
-    InitCatalogue();
-  }
-  ~DotLinePlayTest() override {
-    engine::Resources::ClearOverrides();
-    Orvo::GameConfig::ResetForTests();
-    LevelManager::ResetForTests();
-    DotLineLevelManager::ResetForTests();
-    GameData::ResetForTests();
-    ClientVersion::SetIsTestClient(false);
-  }
-
-  void InitCatalogue() {
-    Orvo::GameConfig::ResetForTests();
-    auto catalogue = JsonHelper::Parse<Orvo::ResponseGames>(engine::Resources::LoadText("json_game").value_or("null"));
-    Orvo::GameConfig::Instance()->Initialize(catalogue, nullptr, iv_, key_, false);
-  }
+  DotLinePlayTest() : ModulePlayTest(&RegisterDotLineModule, &DotLineLevelManager::ResetForTests) {}
 
   // Replaces the shipped section 1 with these levels.
   void UseLevels(const std::vector<DotLineLevel>& levels) {
     BaseLevelList<DotLineLevel> list;
     list.list = levels;
-    SectionCipher cipher(key_, iv_);
-    engine::Resources::Override("leveldata/dotline_1", cipher.EncodeText(JsonHelper::SerializeObject(list)));
+    OverrideSectionText("leveldata/dotline_1", JsonHelper::SerializeObject(list));
     DotLineLevelManager::ResetForTests();
     InitCatalogue();
   }
@@ -106,21 +77,13 @@ class DotLinePlayTest : public ::testing::Test {
     return Screen(engine::Vec3{pa.x + (pb.x - pa.x) * t, pa.y + (pb.y - pa.y) * t, 0});
   }
 
-  void Press(engine::Vec2 at) {
-    engine::Input::FeedPointerMove(at);
-    engine::Input::FeedPointerDown(at);
-    app.StepFrames(1);
-  }
+  void Press(engine::Vec2 at) { PressAt(at); }
   void MoveTo(engine::Vec2 to, int frames = 4) {
     const engine::Vec2 from = engine::Input::pointerPosition();
     for (int f = 1; f <= frames; ++f) {
       engine::Input::FeedPointerMove(engine::Vec2::Lerp(from, to, static_cast<float>(f) / static_cast<float>(frames)));
       app.StepFrames(1);
     }
-  }
-  void Release() {
-    engine::Input::FeedPointerUp(engine::Input::pointerPosition());
-    app.StepFrames(1);
   }
   void Tap(engine::Vec2 at) {
     Press(at);
@@ -143,9 +106,6 @@ class DotLinePlayTest : public ::testing::Test {
     std::sort(v.begin(), v.end());
     return v;
   }
-
-  engine::testing::TestApp app;
-  std::string key_, iv_;
 };
 
 inline std::vector<PointPair> Sorted(std::vector<PointPair> v) {

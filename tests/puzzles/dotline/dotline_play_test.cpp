@@ -24,20 +24,7 @@ TEST_F(DotLinePlayTest, SceneOpensTheLevelAndShowsFigure) {
 }  // namespace dotlinetest
 namespace dotlinetest {
 
-// Counts the completions the level flow announces.
-struct Completions {
-  Completions() {
-    OUIEventManager::Instance()->AddUIEventListener(
-        enUIEventID::UI_Game_Completed,
-        OUIEventManager::OnUIEventHandler::Keyed(this, 1, [this](OUIEvent&) { ++count; }));
-  }
-  ~Completions() {
-    if (OUIEventManager::HasInstance())
-      OUIEventManager::Instance()->RemoveUIEventListener(enUIEventID::UI_Game_Completed,
-                                                         OUIEventManager::OnUIEventHandler::Keyed(this, 1, [](OUIEvent&) {}));
-  }
-  int count = 0;
-};
+using puzzletest::Completions;
 
 TEST_F(DotLinePlayTest, DragOntoADotSplitsTheLineAndWins) {
   UseLevels({Bend()});

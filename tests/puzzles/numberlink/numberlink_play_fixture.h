@@ -26,6 +26,7 @@
 #include "puzzles/lines/numberlink/NumberLinkGame.h"
 #include "puzzles/lines/numberlink/NumberLinkGameController.h"
 #include "puzzles/lines/numberlink/NumberLinkLevelManager.h"
+#include "tests/puzzles/common/module_play_fixture.h"
 
 void RegisterNumberLinkModule();
 
@@ -40,65 +41,20 @@ inline NumberValue Hint(int index, std::vector<int> values) {
   return v;
 }
 
-// Counts the completions the level flow announces.
-struct Completions {
-  Completions() {
-    OUIEventManager::Instance()->AddUIEventListener(
-        enUIEventID::UI_Game_Completed,
-        OUIEventManager::OnUIEventHandler::Keyed(this, 1, [this](OUIEvent&) { ++count; }));
-  }
-  ~Completions() {
-    if (OUIEventManager::HasInstance())
-      OUIEventManager::Instance()->RemoveUIEventListener(
-          enUIEventID::UI_Game_Completed,
-          OUIEventManager::OnUIEventHandler::Keyed(this, 1, [](OUIEvent&) {}));
-  }
-  int count = 0;
-};
+using puzzletest::Completions;
 
-class NumberLinkPlayTest : public ::testing::Test {
+class NumberLinkPlayTest : public puzzletest::ModulePlayTest {
  protected:
-  NumberLinkPlayTest() {
-    ClientVersion::SetIsTestClient(true);
-    LogUtil::ResetForTests();
-    GameData::ResetForTests();
-    OUIEventManager::Instance()->ResetForTests();
-    LevelManager::ResetForTests();
-    NumberLinkLevelManager::ResetForTests();
-    NumberLinkLevelManager::ResetGuideForTests();
-    RegisterNumberLinkModule();
-    auto settings = LauncherSettings::Load();
-    EXPECT_TRUE(settings);
-    if (settings) {
-      key_ = settings->key;
-      iv_ = settings->iv;
-    }
-    InitCatalogue();
-  }
-  ~NumberLinkPlayTest() override {
-    engine::Resources::ClearOverrides();
-    Orvo::GameConfig::ResetForTests();
-    LevelManager::ResetForTests();
-    NumberLinkLevelManager::ResetForTests();
-    NumberLinkLevelManager::ResetGuideForTests();
-    GameData::ResetForTests();
-    ClientVersion::SetIsTestClient(false);
-  }
-
-  void InitCatalogue() {
-    Orvo::GameConfig::ResetForTests();
-    auto catalogue =
-        JsonHelper::Parse<Orvo::ResponseGames>(engine::Resources::LoadText("json_game").value_or("null"));
-    Orvo::GameConfig::Instance()->Initialize(catalogue, nullptr, iv_, key_, false);
-  }
+  NumberLinkPlayTest() : ModulePlayTest(&RegisterNumberLinkModule, [] {
+                           NumberLinkLevelManager::ResetForTests();
+                           NumberLinkLevelManager::ResetGuideForTests();
+                         }) {}
 
   // Replaces the shipped section 1 with these levels.
   void UseLevels(const std::vector<NumberLinkLevel>& levels) {
     NumberLinkLevelList list;
     list.list = levels;
-    SectionCipher cipher(key_, iv_);
-    engine::Resources::Override("leveldata/numberlink_1",
-                                cipher.EncodeText(JsonHelper::SerializeObject(list)));
+    OverrideSectionText("leveldata/numberlink_1", JsonHelper::SerializeObject(list));
     NumberLinkLevelManager::ResetForTests();
     InitCatalogue();
   }
@@ -120,11 +76,7 @@ class NumberLinkPlayTest : public ::testing::Test {
   PlayBoard& board() const { return game()->game; }
   engine::Vec2 At(Point p) const { return game()->PointScreenPosition(p); }
 
-  void Press(engine::Vec2 at) {
-    engine::Input::FeedPointerMove(at);
-    engine::Input::FeedPointerDown(at);
-    app.StepFrames(1);
-  }
+  void Press(engine::Vec2 at) { PressAt(at); }
   void MoveTo(engine::Vec2 to, int frames = 6) {
     const engine::Vec2 from = engine::Input::pointerPosition();
     for (int f = 1; f <= frames; ++f) {
@@ -132,10 +84,6 @@ class NumberLinkPlayTest : public ::testing::Test {
           engine::Vec2::Lerp(from, to, static_cast<float>(f) / static_cast<float>(frames)));
       app.StepFrames(1);
     }
-  }
-  void Release() {
-    engine::Input::FeedPointerUp(engine::Input::pointerPosition());
-    app.StepFrames(1);
   }
   void Drag(Point a, Point b) {
     Press(At(a));
@@ -163,9 +111,6 @@ class NumberLinkPlayTest : public ::testing::Test {
   }
 
   void Send(enUIEventID id) { OUIEventManager::Instance()->DispatchUIEvent(id); }
-
-  engine::testing::TestApp app;
-  std::string key_, iv_;
 };
 
 // A row of three on 5 by 5: (0,2) shows 2, (2,2) 3, (4,2) 1.

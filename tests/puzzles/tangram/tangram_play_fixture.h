@@ -30,49 +30,24 @@
 #include "puzzles/shapes/tangram/TangramLevelManager.h"
 #include "puzzles/shapes/tangram/TangramModule.h"
 #include "puzzles/shapes/tangram/TangramPieceController.h"
+#include "tests/puzzles/common/module_play_fixture.h"
 
 namespace tangramtest {
 
 using tangram::PieceController;
 
-class TangramPlayTest : public ::testing::Test {
+class TangramPlayTest : public puzzletest::ModulePlayTest {
  protected:
-  TangramPlayTest() {
-    ClientVersion::SetIsTestClient(true);
-    LogUtil::ResetForTests();
-    GameData::ResetForTests();
-    OUIEventManager::Instance()->ResetForTests();
-    LevelManager::ResetForTests();
-    RegisterTangramModule();
-    auto settings = LauncherSettings::Load();
-    EXPECT_TRUE(settings);
-    if (settings) {
-      key_ = settings->key;
-      iv_ = settings->iv;
-    }
-    InitCatalogue();
+  TangramPlayTest() : ModulePlayTest(&RegisterTangramModule) {
     TangramLevelLoader::completionHandler = [this] { ++completions; };
   }
   ~TangramPlayTest() override {
     TangramLevelLoader::completionHandler = nullptr;
-    engine::Resources::ClearOverrides();
-    Orvo::GameConfig::ResetForTests();
-    LevelManager::ResetForTests();
-    GameData::ResetForTests();
-    ClientVersion::SetIsTestClient(false);
-  }
-
-  void InitCatalogue() {
-    Orvo::GameConfig::ResetForTests();
-    auto catalogue =
-        JsonHelper::Parse<Orvo::ResponseGames>(engine::Resources::LoadText("json_game").value_or("null"));
-    Orvo::GameConfig::Instance()->Initialize(catalogue, nullptr, iv_, key_, false);
   }
 
   // Replaces the built-in text of section `section` (1 or 2) with this chapter text.
   void UseChapterText(int section, const std::string& text) {
-    SectionCipher cipher(key_, iv_);
-    engine::Resources::Override("leveldata/tangram_" + std::to_string(section), cipher.EncodeText(text));
+    OverrideSectionText("leveldata/tangram_" + std::to_string(section), text);
     InitCatalogue();
   }
   void UseChapter(int section, const TangramChapterData& chapter) { UseChapterText(section, tangram::ChapterText(chapter)); }
@@ -118,23 +93,7 @@ class TangramPlayTest : public ::testing::Test {
     const float x = (v[t[0]].x + v[t[1]].x + v[t[2]].x) / 3, y = (v[t[0]].y + v[t[1]].y + v[t[2]].y) / 3;
     return {pos.x + x * s, pos.y + y * s, 0};
   }
-  void PressAt(engine::Vec2 at) {
-    engine::Input::FeedPointerMove(at);
-    engine::Input::FeedPointerDown(at);
-    app.StepFrames(1);
-  }
   void Press(const PieceController* p) { PressAt(ScreenOf(PressPoint(p))); }
-  void MoveBy(engine::Vec2 d, int frames = 3) {
-    const engine::Vec2 from = engine::Input::pointerPosition();
-    for (int f = 1; f <= frames; ++f) {
-      engine::Input::FeedPointerMove(from + d * (static_cast<float>(f) / static_cast<float>(frames)));
-      app.StepFrames(1);
-    }
-  }
-  void Release() {
-    engine::Input::FeedPointerUp(engine::Input::pointerPosition());
-    app.StepFrames(1);
-  }
   // Picks the piece up, moves it so its origin lands at `world` (plus `off`) and lets go.
   void DragTo(PieceController* p, engine::Vec3 world, engine::Vec3 off = {}) {
     Press(p);
@@ -151,16 +110,7 @@ class TangramPlayTest : public ::testing::Test {
     for (PieceController* p : pieces) DragHome(p);
   }
 
-  void Dispatch(enUIEventID id) {
-    OUIEventManager::Instance()->DispatchUIEvent(id);
-    app.StepFrames(1);
-  }
-
-  engine::testing::TestApp app;
   int completions = 0;
-
- private:
-  std::string key_, iv_;
 };
 
 }  // namespace tangramtest

@@ -24,6 +24,7 @@
 #include "puzzles/lines/unroll/UnrollBallGame.h"
 #include "puzzles/lines/unroll/UnrollBallGameController.h"
 #include "puzzles/lines/unroll/UnrollBallLevelManager.h"
+#include "tests/puzzles/common/module_play_fixture.h"
 
 void RegisterUnrollBallModule();
 
@@ -66,62 +67,16 @@ UnrollBallLevel FiveByFive() {
   return l;
 }
 
-struct EventCount {
-  explicit EventCount(enUIEventID id) : id_(id) {
-    OUIEventManager::Instance()->AddUIEventListener(
-        id_, OUIEventManager::OnUIEventHandler::Keyed(this, 1, [this](OUIEvent& e) {
-          ++count;
-          last = e.m_eventParams.bool_param1;
-        }));
-  }
-  ~EventCount() {
-    if (OUIEventManager::HasInstance())
-      OUIEventManager::Instance()->RemoveUIEventListener(
-          id_, OUIEventManager::OnUIEventHandler::Keyed(this, 1, [](OUIEvent&) {}));
-  }
-  enUIEventID id_;
-  int count = 0;
-  bool last = false;
-};
+using puzzletest::EventCount;
 
-class UnrollPlayTest : public ::testing::Test {
+class UnrollPlayTest : public puzzletest::ModulePlayTest {
  protected:
-  UnrollPlayTest() {
-    ClientVersion::SetIsTestClient(true);
-    LogUtil::ResetForTests();
-    GameData::ResetForTests();
-    OUIEventManager::Instance()->ResetForTests();
-    LevelManager::ResetForTests();
-    UnrollBallLevelManager::ResetForTests();
-    RegisterUnrollBallModule();
-    auto settings = LauncherSettings::Load();
-    EXPECT_TRUE(settings);
-    if (settings) {
-      key_ = settings->key;
-      iv_ = settings->iv;
-    }
-    InitCatalogue();
-  }
-  ~UnrollPlayTest() override {
-    engine::Resources::ClearOverrides();
-    Orvo::GameConfig::ResetForTests();
-    LevelManager::ResetForTests();
-    UnrollBallLevelManager::ResetForTests();
-    GameData::ResetForTests();
-    ClientVersion::SetIsTestClient(false);
-  }
-  void InitCatalogue() {
-    Orvo::GameConfig::ResetForTests();
-    auto catalogue =
-        JsonHelper::Parse<Orvo::ResponseGames>(engine::Resources::LoadText("json_game").value_or("null"));
-    Orvo::GameConfig::Instance()->Initialize(catalogue, nullptr, iv_, key_, false);
-  }
+  UnrollPlayTest() : ModulePlayTest(&RegisterUnrollBallModule, &UnrollBallLevelManager::ResetForTests) {}
   // Section 1 becomes these levels (level 0 is the guide's place, so tests play from 1).
   void UseLevels(const std::vector<UnrollBallLevel>& levels) {
     UnrollBallLevelList list;
     list.list = levels;
-    SectionCipher cipher(key_, iv_);
-    engine::Resources::Override("leveldata/unroll_1", cipher.EncodeText(JsonHelper::SerializeObject(list)));
+    OverrideSectionText("leveldata/unroll_1", JsonHelper::SerializeObject(list));
     UnrollBallLevelManager::ResetForTests();
     InitCatalogue();
   }
@@ -145,9 +100,6 @@ class UnrollPlayTest : public ::testing::Test {
     const engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
     return {s.x, s.y};
   }
-
-  engine::testing::TestApp app;
-  std::string key_, iv_;
 };
 
 TEST_F(UnrollPlayTest, LoadsTheLevelOntoTheGrid) {

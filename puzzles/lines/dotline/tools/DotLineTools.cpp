@@ -5,6 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/world/Camera.h"
 #include "framework/scene/OrvoSceneManager.h"
+#include "puzzles/lines/common/LevelPreviewLink.h"
 #include "puzzles/lines/dotline/DotLineGameController.h"
 
 namespace DotLine {
@@ -227,28 +228,15 @@ void DotLineLevelPreviewController::Describe(engine::TypeBuilder<DotLineLevelPre
 }
 
 void DotLineLevelPreviewController::Awake() {
-  // The preview panel is a root of its own in the scene.
-  if (!baseLevelPreview)
-    if (engine::Engine* e = engine::Engine::Current())
-      baseLevelPreview = e->FindObjectOfType<Orvo::BaseLevelPreviewController>(true);
-  if (baseLevelPreview) {
-    baseLevelPreview->backEvent = [this] { Back(); };
-    baseLevelPreview->levelDataChangeEvent = [this](int index) { ChangeLevelData(index); };
-    baseLevelPreview->levelHintEvent = [this] { ShowLevelHint(); };
-    baseLevelPreview->levelUndoEvent = [this] { Undo(); };
-    baseLevelPreview->levelDataHelper = levelDataHelper.get();
-  }
+  LineCommon::LinkLevelPreview(baseLevelPreview,
+                               {[this] { Back(); }, [this](int index) { ChangeLevelData(index); },
+                                [this] { ShowLevelHint(); }, [this] { Undo(); }},
+                               levelDataHelper.get());
   if (dotLineGame) dotLineGame->gameSuccessAnimEndEvent.Add(this, [this] { OnGameSuccess(); });
 }
 
 void DotLineLevelPreviewController::OnDestroy() {
-  if (baseLevelPreview) {
-    baseLevelPreview->backEvent = nullptr;
-    baseLevelPreview->levelDataChangeEvent = nullptr;
-    baseLevelPreview->levelHintEvent = nullptr;
-    baseLevelPreview->levelUndoEvent = nullptr;
-    baseLevelPreview->levelDataHelper = nullptr;
-  }
+  LineCommon::UnlinkLevelPreview(baseLevelPreview);
   if (dotLineGame) dotLineGame->gameSuccessAnimEndEvent.Remove(this);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/scene/OrvoSceneManager.h"
+#include "puzzles/lines/common/LevelPreviewLink.h"
 
 namespace NumberLink {
 
@@ -166,16 +167,10 @@ void NumberLinkPreviewController::Describe(engine::TypeBuilder<NumberLinkPreview
 }
 
 void NumberLinkPreviewController::Awake() {
-  // The preview panel is a root of its own in the scene.
-  if (!baseLevelPreview)
-    if (engine::Engine* e = engine::Engine::Current())
-      baseLevelPreview = e->FindObjectOfType<Orvo::BaseLevelPreviewController>(true);
-  if (baseLevelPreview) {
-    baseLevelPreview->backEvent = [this] { Back(); };
-    baseLevelPreview->levelDataChangeEvent = [this](int index) { ChangeLevelData(index); };
-    baseLevelPreview->levelHintEvent = [this] { ShowLevelHint(); };
-    baseLevelPreview->levelDataHelper = levelDataHelper.get();
-  }
+  LineCommon::LinkLevelPreview(
+      baseLevelPreview,
+      {[this] { Back(); }, [this](int index) { ChangeLevelData(index); }, [this] { ShowLevelHint(); }, nullptr},
+      levelDataHelper.get());
 }
 
 void NumberLinkPreviewController::Start() {
@@ -183,12 +178,7 @@ void NumberLinkPreviewController::Start() {
 }
 
 void NumberLinkPreviewController::OnDestroy() {
-  if (baseLevelPreview) {
-    baseLevelPreview->backEvent = nullptr;
-    baseLevelPreview->levelDataChangeEvent = nullptr;
-    baseLevelPreview->levelHintEvent = nullptr;
-    baseLevelPreview->levelDataHelper = nullptr;
-  }
+  LineCommon::UnlinkLevelPreview(baseLevelPreview);
   if (linkGame) linkGame->game.successEvent = nullptr;
 }
 
