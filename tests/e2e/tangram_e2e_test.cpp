@@ -144,6 +144,15 @@ TEST_F(TangramE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
   KeepScreen(shot, "tangram-level.png");
 }
 
+// A hint puts a piece on its place carrying the hint texture; the others carry their overlays.
+TEST_F(TangramE2E, AHintedPieceCarriesTheHintTexture) {
+  const std::string shot = (dir / "tangram-hint.png").string();
+  const std::string script = "wait 3\ntap " + kFrame + "bottom/buttons/btnHint\nwait 1\nscreenshot " + shot + "\n";
+  const AppRun r = Play(script, "--scene TangramLevelLoader --section 2 --level 5");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  KeepScreen(shot, "tangram-hint.png");
+}
+
 TEST_F(TangramE2E, TheGuideLevelShowsTheHandAndIsSolvedPieceByPiece) {
   const std::string shot = (dir / "tangram-guide.png").string();
   std::string script = "wait 4.3\nscreenshot " + shot + "\n";

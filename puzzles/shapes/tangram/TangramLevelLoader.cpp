@@ -124,6 +124,13 @@ engine::Color TangramLevelLoader::pieceColorOf(int index) const {
   return it != pieceColors.end() ? it->second : engine::Color::White();
 }
 
+std::string TangramLevelLoader::pieceTextureOf(int index) const {
+  if (texturesIndex.empty()) return {};
+  const int c = static_cast<int>(texturesIndex.size());
+  const int t = texturesIndex[static_cast<size_t>(((index % c) + c) % c)];
+  return t >= 0 && t < static_cast<int>(pieceTextures.size()) ? pieceTextures[static_cast<size_t>(t)] : std::string();
+}
+
 engine::Color TangramLevelLoader::shadowColorOf(int index) const {
   if (colorsIndex.empty()) return {1, 1, 1, 0.5f};
   const int c = static_cast<int>(colorsIndex.size());

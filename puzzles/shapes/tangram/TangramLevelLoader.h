@@ -36,6 +36,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Registry.h"
 #include "framework/events/UIEvent.h"
+#include "puzzles/shapes/tangram/TangramTextures.h"
 #include "puzzles/shapes/tangram/rules/TangramOverlap.h"
 #include "puzzles/shapes/tangram/rules/TangramRecords.h"
 
@@ -54,8 +55,8 @@ class TangramLevelLoader : public engine::Component {
 
   // Scene.
   engine::Ref<engine::GameObject> piecePanel;
-  std::vector<std::string> pieceTextures{"tangram/overlay0", "tangram/overlay1", "tangram/overlay2"};
-  std::string hintTexture = "tangram/hint";
+  std::vector<std::string> pieceTextures = tangram::PieceTextureNames();
+  std::string hintTexture = tangram::kHintTexture;
 
   // State.
   std::vector<engine::Ref<tangram::PieceController>> controllers;
@@ -95,6 +96,8 @@ class TangramLevelLoader : public engine::Component {
   static engine::Color parseColorStr(const std::string& hexColor);
   engine::Color pieceColorOf(int index) const;
   engine::Color shadowColorOf(int index) const;
+  // The overlay texture of the piece at position `index`; empty when there is none.
+  std::string pieceTextureOf(int index) const;
 
   bool isWon() const { return won_; }
   bool hasLevel() const { return level_ != nullptr; }

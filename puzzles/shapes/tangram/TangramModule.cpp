@@ -9,6 +9,7 @@
 #include "puzzles/shapes/tangram/TangramGuideManager.h"
 #include "puzzles/shapes/tangram/TangramLevelLoader.h"
 #include "puzzles/shapes/tangram/TangramPieceController.h"
+#include "puzzles/shapes/tangram/TangramTextures.h"
 #include "puzzles/shapes/tangram/TangramTouchInput.h"
 #include "puzzles/shapes/tangram/authoring/TangramLevelGenerator2.h"
 #include "puzzles/shapes/tangram/authoring/TangramLevelSelector.h"
@@ -32,4 +33,5 @@ void RegisterTangramModule() {
   engine::ComponentRegistry::Register<TangramLevelLoader>("TangramLevelLoader");
   engine::ComponentRegistry::Register<TangramLevelGenerator2>("TangramLevelGenerator2");
   engine::ComponentRegistry::Register<TangramLevelSelector>("TangramLevelSelector");
+  tangram::RegisterTangramTextures();
 }

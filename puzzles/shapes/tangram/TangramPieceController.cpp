@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Shapes.h"
 #include "framework/audio/AudioManager.h"
 #include "puzzles/shapes/tangram/TangramAreaUtils.h"
 #include "puzzles/shapes/tangram/TangramGuideManager.h"
@@ -122,22 +123,41 @@ void PieceController::setPieceData(bool obstacle, int count, const TangramPieceD
   applyLook();
 }
 
+namespace {
+
+// Lays a texture over the piece, repeating once a local unit across (texture height / width
+// along x, so the pattern keeps its proportions); an empty or missing name lays nothing.
+void SetOverlay(engine::MeshRenderer2D& mesh, const std::string& name, engine::Color tint) {
+  mesh.overlaySprite = name;
+  mesh.overlayColor = tint;
+  mesh.overlayOffset = {0, 0};
+  mesh.overlayScale = {1, 1};
+  if (name.empty()) return;
+  if (std::shared_ptr<const engine::Sprite> sp = engine::Sprites::Get(name)) {
+    if (sp->region.width > 0 && sp->region.height > 0) mesh.overlayScale = {sp->region.height / sp->region.width, 1};
+  }
+}
+
+}  // namespace
+
 void PieceController::applyLook() {
   if (!meshRenderer) return;
   if (isObstacle) {
     meshRenderer->color = obstacleColor;
     meshRenderer->outlineColor = obstacleColor;
     meshRenderer->outline = false;
+    SetOverlay(*meshRenderer, {}, engine::Color::White());
     return;
   }
   const engine::Color c = gameManager ? gameManager->pieceColorOf(index) : engine::Color::White();
   meshRenderer->color = c;
+  meshRenderer->outline = true;
   if (hinted_) {
-    meshRenderer->outline = true;
-    meshRenderer->outlineWidth = 0.08f;
+    SetOverlay(*meshRenderer, gameManager ? gameManager->hintTexture : std::string(), kHintTint);
+    meshRenderer->outlineWidth = 0.04f;
     meshRenderer->outlineColor = engine::Color::White();
   } else {
-    meshRenderer->outline = true;
+    SetOverlay(*meshRenderer, gameManager ? gameManager->pieceTextureOf(index) : std::string(), kOverlayTint);
     meshRenderer->outlineWidth = 0.03f;
     meshRenderer->outlineColor = {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, 1};
   }

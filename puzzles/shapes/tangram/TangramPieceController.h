@@ -6,7 +6,7 @@
 //   cell, its corners are vertexs times its scale plus its position (no rotation).
 // - States: in its slot (select scale, slot outline on), held (board scale, following the
 //   finger, fingerIndex set), on the board (board scale, origin on a cell centre, board
-//   outline on), hinted (on its solution place, outlined in white, not movable). Obstacles
+//   outline on), hinted (on its solution place, not movable). Obstacles
 //   stand on their solution place and ignore touch. Exactly one touch outline is on.
 // - Touch (TangramTouchInput, handlers added while enabled): pick-up, drag and release as
 //   the play rules give them (lift above the finger, kept on screen sideways, the shadow at
@@ -16,6 +16,9 @@
 // - A lost touch (Cancel), a disabled or destroyed piece, and a hint that moves a held piece
 //   let go of the finger, so no piece stays locked; a piece lost while held goes back to
 //   where it was picked up.
+// - Look: a movable piece is filled with its colour and carries its overlay texture (the
+//   loader's pieceTextureOf(index)) under a slightly darker outline; a hinted one carries the
+//   loader's hintTexture instead, under a thin white outline. Obstacles are flat obstacleColor.
 // - isInSelectedArea: never for an obstacle; else the position's x and y equal the slot's
 //   exactly (slots are assigned, never computed twice).
 // Main thread only.
@@ -41,6 +44,8 @@ class PieceController : public engine::Component {
   static constexpr int kNoFinger = -1000;
   static inline int fingerIndex = kNoFinger;
   static constexpr int kOrderNormal = 0, kOrderTop = 10, kOrderShadow = -10;
+  static constexpr engine::Color kOverlayTint{1, 1, 1, 0.22f};
+  static constexpr engine::Color kHintTint{1, 1, 1, 0.6f};
 
   // Scene (built by code when the piece object is made).
   engine::Ref<engine::GameObject> outRectangle;

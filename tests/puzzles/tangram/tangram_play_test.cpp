@@ -396,4 +396,57 @@ TEST_F(TangramPlayTest, TheSelectorGeneratesSavesAndTakesAHandDrawnLevel) {
 }
 
 }  // namespace
+
+TEST_F(TangramPlayTest, PiecesCarryTheirOverlayTexturesAndAHintedPieceTheHintTexture) {
+  // The first shipped level with at least six movable pieces.
+  auto chapter = TangramLevelManager::LoadChapterData(2);
+  ASSERT_TRUE(chapter);
+  int level = 0;
+  for (size_t i = 0; i < chapter->levels.size() && !level; ++i)
+    if (chapter->levels[i].pieces.size() >= 6) level = static_cast<int>(i) + 1;
+  ASSERT_GT(level, 0);
+  ASSERT_TRUE(Play(2, level));
+  const std::vector<std::string>& textures = loader()->pieceTextures;
+  ASSERT_EQ(textures.size(), 3u);
+  ASSERT_GE(loader()->texturesIndex.size(), 6u);
+  EXPECT_EQ(std::vector<int>(loader()->texturesIndex.begin(), loader()->texturesIndex.begin() + 6),
+            (std::vector<int>{0, 1, 2, 0, 1, 2}));
+  int movable = 0;
+  for (const auto& ref : loader()->controllers) {
+    PieceController* p = ref.get();
+    ASSERT_TRUE(p && p->meshRenderer);
+    if (p->isObstacle) {
+      EXPECT_EQ(p->meshRenderer->overlaySprite, "");
+      continue;
+    }
+    ++movable;
+    EXPECT_EQ(p->meshRenderer->overlaySprite, textures[static_cast<size_t>(p->getIndex() % 3)]) << p->getIndex();
+    EXPECT_FALSE(p->meshRenderer->BuildOverlay().vertices.empty()) << "registered and drawn: " << p->getIndex();
+  }
+  EXPECT_GE(movable, 6);
+
+  Dispatch(enUIEventID::UI_Game_Hint);
+  ASSERT_EQ(loader()->hintedIndex.size(), 1u);
+  PieceController* hinted = nullptr;
+  for (const auto& ref : loader()->controllers)
+    if (ref.get() && ref->isHinted()) hinted = ref.get();
+  ASSERT_TRUE(hinted);
+  EXPECT_EQ(hinted->meshRenderer->overlaySprite, "tangram/hint");
+  EXPECT_FALSE(hinted->meshRenderer->BuildOverlay().vertices.empty());
+  for (const auto& ref : loader()->controllers) {
+    if (ref.get() && ref.get() != hinted && !ref->isObstacle) {
+      EXPECT_EQ(ref->meshRenderer->overlaySprite, textures[static_cast<size_t>(ref->getIndex() % 3)]);
+    }
+  }
+  // A reset puts the hinted piece back on its place, still carrying the hint texture.
+  Dispatch(enUIEventID::UI_Game_Reset);
+  int hintedAfterReset = 0;
+  for (const auto& ref : loader()->controllers)
+    if (ref.get() && ref->isHinted()) {
+      ++hintedAfterReset;
+      EXPECT_EQ(ref->meshRenderer->overlaySprite, "tangram/hint");
+    }
+  EXPECT_EQ(hintedAfterReset, 1);
+}
+
 }  // namespace tangramtest
