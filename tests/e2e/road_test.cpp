@@ -2,77 +2,26 @@
 // home, the first levels solved by dragging through their cells, the result, Next, the
 // pause dialog, replays, world and level selection, and a second start on the same data.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "tests/e2e/run_app.h"
 #include "tests/e2e/world_one.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct AppRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-AppRun RunApp(const std::string& args) {
-  const std::string cmd = std::string(KIVORA_BINARY) + " " + args + " 2>&1";
-  AppRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
+using e2e::AppRun;
 using e2e::Level;
+using e2e::LevelUpsInWorldOne;
+using e2e::RunApp;
 using e2e::Solve;
 using e2e::WorldOne;
-
-// The completions of world 1 (1-based) after which the player levels up and the result
-// shows the level-up reward: a new player starts at level 0 and each beginner level pays
-// the experience of the "beginner" difficulty against the player-level table.
-std::vector<int> LevelUpsInWorldOne() {
-  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/assets/json_data.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto doc = nlohmann::json::parse(text.str());
-  auto numbers = [](const std::string& list) {
-    std::vector<int> out;
-    std::stringstream items(list);
-    std::string item;
-    while (std::getline(items, item, ',')) out.push_back(std::stoi(item));
-    return out;
-  };
-  const std::vector<int> need = numbers(doc.at("userLevel").at("experience").get<std::string>());
-  const int gain = numbers(doc.at("gameExperience").at("experience").get<std::string>()).front();
-  std::vector<int> out;
-  int level = 0, exp = 0;
-  for (int done = 1; done <= 20; ++done) {
-    exp += gain;
-    bool up = false;
-    while (level < static_cast<int>(need.size()) && exp >= need[static_cast<size_t>(level)]) {
-      exp -= need[static_cast<size_t>(level)];
-      ++level;
-      up = true;
-    }
-    if (up) out.push_back(done);
-  }
-  return out;
-}
 
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
 const std::string kFrame = "CanvasRoot/GameView/";

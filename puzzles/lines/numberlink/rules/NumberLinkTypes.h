@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/levels/BaseLevelList.h"
+#include "puzzles/lines/common/GridPoint.h"
 
 namespace NumberLink {
 
@@ -33,20 +34,8 @@ inline Direction Opposite(Direction d) {
   }
 }
 
-struct Point {
-  int x = 0;
-  int y = 0;
-  Point() = default;
-  Point(int px, int py) : x(px), y(py) {}
-  bool operator==(const Point& o) const { return x == o.x && y == o.y; }
-  bool operator!=(const Point& o) const { return !(*this == o); }
-  bool operator<(const Point& o) const { return x != o.x ? x < o.x : y < o.y; }
-  std::string ToString() const { return "[Point:x:" + std::to_string(x) + ",y:" + std::to_string(y) + "]"; }
-};
-
-struct PointHash {
-  size_t operator()(const Point& p) const { return static_cast<size_t>(p.x ^ p.y); }
-};
+using Point = LineCommon::GridPoint;
+using PointHash = LineCommon::GridPointHash;
 
 struct NumberValue {
   static constexpr int MAX_VALUE = 2;

@@ -138,27 +138,25 @@ void TangramLevelSelector::selectFront100() {
   refresh();
 }
 
-void TangramLevelSelector::loadData() {
+std::shared_ptr<TangramChapterData> TangramLevelSelector::chapterFromGenerator() {
   int chapter = 0;
-  if (!number(chapterCount, chapter)) return;
+  if (!number(chapterCount, chapter)) return nullptr;
   auto c = TangramLevelManager::LoadChapterDataFromGenerator(chapter);
-  if (!c) {
-    showToast(kNoChapter);
-    return;
-  }
+  if (!c) showToast(kNoChapter);
+  return c;
+}
+
+void TangramLevelSelector::loadData() {
+  auto c = chapterFromGenerator();
+  if (!c) return;
   list.load(*c);
   first = 0;
   refresh();
 }
 
 void TangramLevelSelector::convertLevelData() {
-  int chapter = 0;
-  if (!number(chapterCount, chapter)) return;
-  auto c = TangramLevelManager::LoadChapterDataFromGenerator(chapter);
-  if (!c) {
-    showToast(kNoChapter);
-    return;
-  }
+  auto c = chapterFromGenerator();
+  if (!c) return;
   std::string failed;
   for (size_t i = 0; i < c->levels.size(); ++i) {
     LogUtil::Log("++++++++++++++++++第几个关卡 " + std::to_string(i));

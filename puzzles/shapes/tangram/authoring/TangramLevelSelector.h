@@ -73,6 +73,9 @@ class TangramLevelSelector : public engine::Component {
  private:
   void bind(engine::GameObject* root, const char* name, std::function<void()> fn);
   bool number(const engine::Ref<engine::ui::InputField>& field, int& out);
+  // The generator's chapter named by the chapter field; null (said by a toast) when the field
+  // holds no number or the chapter file is missing.
+  std::shared_ptr<TangramChapterData> chapterFromGenerator();
   // Reads the two positions and runs a list move with them (exchange or insert).
   void move(bool (TangramLevelList::*op)(int, int, std::string*));
   void drawPreview(int cell, const tangram::LevelData& level);
