@@ -124,26 +124,23 @@ TEST_F(PrefsSavingTest, AReadOnlyFolderKeepsTheSaveReadableAndUnchanged) {
   EXPECT_EQ(StoredK(), 5);
 }
 
-TEST_F(PrefsSavingTest, ABrokenShmLinkIsNeverMovedAside) {
+// The store uses no shared-memory file: a broken one left beside it stops nothing and is
+// left as it is.
+TEST_F(PrefsSavingTest, ABrokenShmLinkNeitherStopsSavingNorIsTouched) {
   MakeStore();
   fs::create_symlink(root / "gone" / "prefs.sqlite-shm", store + "-shm");
   std::vector<std::string> told;
   Prefs::SetProblemListener([&](const std::string& p) { told.push_back(p); });
-  EXPECT_FALSE(Prefs::Open(store));
-  EXPECT_FALSE(Prefs::Saving());
+  EXPECT_TRUE(Prefs::Open(store));
+  EXPECT_TRUE(Prefs::Saving());
+  EXPECT_EQ(Prefs::GetInt("k"), 5);
+  EXPECT_TRUE(Prefs::SetInt("x", 1));
+  Prefs::Close();
+  EXPECT_TRUE(told.empty());
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_TRUE(fs::is_symlink(store + "-shm"));
-  EXPECT_EQ(told.size(), 1u);
-  Prefs::SetInt("x", 1);
-  Prefs::SetInt("y", 2);
-  EXPECT_EQ(told.size(), 1u) << "told once per run";
-  Prefs::Close();
-
-  // Mended, the store opens with what it held.
-  fs::remove(store + "-shm");
   ASSERT_TRUE(Prefs::Open(store));
-  EXPECT_EQ(Prefs::GetInt("k"), 5);
-  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(Prefs::GetInt("x"), 1);
 }
 
 TEST_F(PrefsSavingTest, RealDamageIsStillMovedAside) {
@@ -177,7 +174,18 @@ TEST_F(PrefsSavingTest, AFailedWriteIsToldOnceAndReported) {
   EXPECT_EQ(told, 1);
   EXPECT_FALSE(Prefs::SetInt("k", 3));
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(Prefs::GetInt("k"), 1);
+  // The failed writes are kept: the run reads them, and the next commit that can be made
+  // carries them to the file.
+  EXPECT_EQ(Prefs::GetInt("k"), 3);
+  EXPECT_TRUE(Prefs::Unsaved());
+  Prefs::FailWritesForTests(false);
+  EXPECT_TRUE(Prefs::SetInt("n", 4));
+  EXPECT_FALSE(Prefs::Unsaved());
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(store));
+  EXPECT_EQ(Prefs::GetInt("k"), 3);
+  EXPECT_EQ(Prefs::GetString("s"), "x");
+  EXPECT_EQ(Prefs::GetInt("n"), 4);
 }
 
 // A real full disk: the file size limit stops the store's growth in a child process.
