@@ -824,6 +824,9 @@ bool Prefs::Save() {
   TellAfter tell;
   std::lock_guard lock(gMutex);
   if (!Current()) return false;
+  // A file that vanished is noticed here too, with nothing pending to commit.
+  if (gStore->fileBacked())
+    if (std::string vanished = Vanished(*gStore); !vanished.empty()) WriteAgain(vanished);
   return CommitLocked("saving", "the kept writes");
 }
 

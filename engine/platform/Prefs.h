@@ -80,8 +80,8 @@ class Prefs {
   static bool HasKey(const std::string& key);
   static bool DeleteKey(const std::string& key);
   static bool DeleteAll();
-  // Tries again to commit writes kept after a failure; false while some are still not in
-  // the file.
+  // Tries again to commit writes kept after a failure, and writes the store again when its
+  // file vanished; false while some writes are still not in the file.
   static bool Save();
 
   // False while writes cannot reach a file (the store is read-only, in use, in memory, or

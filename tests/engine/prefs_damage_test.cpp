@@ -221,18 +221,7 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
        [](const Env& e) { return Files::Delete(e.store) ? 0 : 1; }, nullptr, nullptr, false, true, true, true,
        false},
       {"store replaced during the run", Seed::Killed, none,
-       [](const Env& e) {
-         const std::string other = (e.dir / "other.sqlite").string();
-         sqlite3* db = nullptr;
-         sqlite3_open(other.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                          "INSERT INTO prefs VALUES('p1', 1, 99)",
-                      nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         std::error_code ec;
-         fs::rename(other, e.store, ec);
-         return ec ? 1 : 0;
-       },
+       [](const Env& e) { return prefstest::ReplaceWithAnotherStore(e.store, "p1") ? 0 : 1; },
        nullptr, nullptr, false, true, true, true, true},
       {"store's folder removed during the run", Seed::Killed, none,
        [](const Env& e) { return Files::DeleteTree(e.dir) ? 0 : 1; }, nullptr, nullptr, false, true, true, true,
