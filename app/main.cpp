@@ -175,18 +175,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kivora: cannot use the data directory %s\n", dir.c_str());
     return 1;
   }
-  // The app owns its store for the run; another copy on the same data directory would lose
-  // its writes or the first one's, so it stops here.
-  engine::Prefs::Open(engine::Prefs::DefaultPath());
-  if (engine::Prefs::InUse()) {
-    const std::string message = "kivora: the progress in " + engine::Prefs::DefaultPath() +
-                                " is in use by another copy of the app; close it first, or use another --data-dir";
-    std::fprintf(stderr, "%s\n", message.c_str());
-    if (!flags.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kivora", message.c_str() + 8, nullptr);
-    engine::Prefs::Close();
-    engine::Platform::Shutdown();
-    return kExitStoreInUse;
-  }
   if (flags.clock) {
     long long ms = 0;
     int offset = 0;
@@ -213,6 +201,23 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The app owns its store for the run; another copy on the same data directory would lose
+  // its writes or the first one's, so it stops here.
+  engine::Prefs::Open(engine::Prefs::DefaultPath());
+  if (engine::Prefs::InUse()) {
+    const std::string where = engine::Prefs::DefaultPath();
+    std::fprintf(stderr,
+                 "kivora: the progress in %s is in use by another copy of the app; close it first, or use another "
+                 "--data-dir\n",
+                 where.c_str());
+    if (!flags.headless) {
+      const std::string message = "The progress in " + where + " is in use by another copy of Kivora. Close it first.";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kivora", message.c_str(), nullptr);
+    }
+    engine::Prefs::Close();
+    engine::Platform::Shutdown();
+    return kExitStoreInUse;
+  }
   int exitCode = 0;
   {
     engine::EngineOptions eo;
