@@ -63,6 +63,9 @@ int WaitFor(pid_t pid) {
 enum class Seed {
   Killed,     // this store, its writer killed
   LegacyWal,  // an earlier version's WAL store, its writer killed: the progress is in the WAL
+  // The same, its WAL started again after a checkpoint: the last writes are at the WAL's
+  // start, an older generation's frames after them.
+  LegacyWalRestarted,
 };
 
 struct Env {
@@ -102,6 +105,9 @@ void SeedStore(const Env& env, Seed seed) {
                        nullptr, nullptr, nullptr) != SQLITE_OK)
         ::_exit(3);
       for (int i = 0; i < kProgress; ++i) {
+        if (seed == Seed::LegacyWalRestarted && i == kProgress - 2 &&
+            sqlite3_exec(db, "PRAGMA wal_checkpoint(FULL)", nullptr, nullptr, nullptr) != SQLITE_OK)
+          ::_exit(5);
         const std::string sql =
             "INSERT INTO prefs VALUES('p" + std::to_string(i) + "', 1, " + std::to_string(i) + ")";
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(4);
@@ -110,7 +116,7 @@ void SeedStore(const Env& env, Seed seed) {
     ::kill(::getpid(), SIGKILL);
   }
   ASSERT_EQ(WaitFor(pid), 100 + SIGKILL);
-  if (seed == Seed::LegacyWal) {
+  if (seed != Seed::Killed) {
     ASSERT_GT(fs::file_size(env.wal()), 32u * 4096) << "the progress is in the WAL";
   }
 }
@@ -207,6 +213,8 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
        nullptr, nullptr, nullptr, false, true, true, false, false},
       {"earlier version's WAL, sound", Seed::LegacyWal, none, nullptr, nullptr, nullptr, false, true, true, false,
        false},
+      {"earlier version's WAL, started again after a checkpoint", Seed::LegacyWalRestarted, none, nullptr, nullptr,
+       nullptr, false, true, true, false, false},
       {"earlier version's WAL, a header bit flipped", Seed::LegacyWal,
        [](const Env& e) { FlipBit(e.wal(), 12); }, nullptr, nullptr, nullptr, false, false, true, true, true},
       {"earlier version's WAL, a frame bit flipped", Seed::LegacyWal,
