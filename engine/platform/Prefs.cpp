@@ -458,6 +458,12 @@ bool OpenLocked(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) Files::CreateDirectories(parent);
   OpenResult r;
+  // A journal left by a commit that was cut short: SQLite rolls the store back with it, or
+  // passes over one it cannot use. When the store turns out damaged, the journal is kept
+  // beside it as it was.
+  std::optional<std::vector<uint8_t>> journal;
+  if (std::error_code ec; fs::file_size(path + "-journal", ec) > 0 && !ec)
+    journal = Files::ReadAllBytes(path + "-journal");
   if (Writable(path)) {
     CheckWal(path);
     r = TryOpen(path);
@@ -476,6 +482,8 @@ bool OpenLocked(const std::string& path) {
   }
   if (!r.store && r.damaged) {
     std::string aside = MoveAside(path);
+    if (!aside.empty() && journal && !Files::Exists(aside + "-journal"))
+      Files::WriteAllAtomic(aside + "-journal", *journal);
     if (!aside.empty()) {
       Log::Errorf("prefs: the store '{}' is unusable ({}); it was moved to '{}' and a fresh store was created", path,
                   r.error, aside);

@@ -211,6 +211,15 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
          if (fs::exists(e.journal()) && fs::file_size(e.journal()) > 12) FlipBit(e.journal(), 12);
        },
        nullptr, nullptr, nullptr, false, true, true, false, false},
+      {"killed in a commit, the store and its journal damaged", Seed::Killed,
+       [](const Env& e) {
+         std::string main = Bytes(e.store);
+         ASSERT_GT(main.size(), 4096u + 300u);
+         for (size_t i = 4096; i < 4096 + 300; ++i) main[i] = '\x5a';
+         std::ofstream(e.store, std::ios::binary | std::ios::trunc) << main;
+         std::ofstream(e.journal(), std::ios::binary | std::ios::trunc) << std::string(4096, '\xa5');
+       },
+       nullptr, nullptr, nullptr, false, false, true, false, true},
       {"earlier version's WAL, sound", Seed::LegacyWal, none, nullptr, nullptr, nullptr, false, true, true, false,
        false},
       {"earlier version's WAL, started again after a checkpoint", Seed::LegacyWalRestarted, none, nullptr, nullptr,
@@ -266,6 +275,7 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
     if (HasFatalFailure()) return;
     c.damage(env);
     const std::string walBefore = fs::exists(env.wal()) ? Bytes(env.wal()) : "";
+    const std::string journalBefore = fs::exists(env.journal()) ? Bytes(env.journal()) : "";
 
     int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -311,10 +321,11 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
     for (auto& f : fs::directory_iterator(env.dir))
       if (f.path().filename().string().find(".corrupt-") != std::string::npos) aside.push_back(f.path());
     EXPECT_EQ(!aside.empty(), c.keptAside);
-    if (c.keptAside && !walBefore.empty()) {
+    for (const auto& [suffix, before] : {std::pair{"-wal", walBefore}, std::pair{"-journal", journalBefore}}) {
+      if (!c.keptAside || before.empty()) continue;
       bool kept = false;
-      for (auto& p : aside) kept |= p.string().ends_with("-wal") && Bytes(p) == walBefore;
-      EXPECT_TRUE(kept) << "the journal is kept byte for byte";
+      for (auto& p : aside) kept |= p.string().ends_with(suffix) && Bytes(p) == before;
+      EXPECT_TRUE(kept) << "the journal " << suffix << " is kept byte for byte";
     }
   }
 }
