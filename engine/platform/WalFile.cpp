@@ -11,6 +11,7 @@ constexpr size_t kHeader = 32;
 constexpr size_t kFrameHeader = 24;
 constexpr uint32_t kMagic = 0x377f0682;
 constexpr uint32_t kVersion = 3007000;
+constexpr size_t kMaxImage = size_t{1} << 30;
 
 uint32_t Big32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -90,6 +91,7 @@ WalFile WalFile::Parse(std::vector<uint8_t> bytes) {
   if (w.problem_.empty() && frames.size() > committedFrames)
     w.problem_ = "the log ends with " + std::to_string(frames.size() - committedFrames) + " frames after its last commit";
   frames.resize(committedFrames);
+  for (const Frame& f : frames) w.highestPage_ = std::max(w.highestPage_, f.page);
   w.committed_ = std::move(frames);
   return w;
 }
@@ -97,6 +99,8 @@ WalFile WalFile::Parse(std::vector<uint8_t> bytes) {
 std::vector<uint8_t> WalFile::Apply(std::vector<uint8_t> main) const {
   if (committed_.empty() || pages_ == 0) return {};
   const size_t size = size_t{pages_} * pageSize_;
+  const size_t known = std::max(main.size(), size_t{highestPage_} * pageSize_);
+  if (size > known || known > kMaxImage) return {};
   if (main.size() < size) main.resize(size, 0);
   for (const Frame& f : committed_) {
     const size_t offset = size_t{f.page - 1} * pageSize_;

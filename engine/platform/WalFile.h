@@ -36,7 +36,8 @@ class WalFile {
 
   // The database the committed frames make over main (the main file's bytes): each committed
   // page in log order, the whole cut to the last commit's size. The image is marked as a
-  // rollback-journal database, so it opens without a log. Empty without a commit.
+  // rollback-journal database, so it opens without a log. Empty without a commit, and when
+  // the log names pages found neither in it nor in main, or an image over 1 GiB.
   std::vector<uint8_t> Apply(std::vector<uint8_t> main) const;
 
  private:
@@ -49,6 +50,7 @@ class WalFile {
   std::string problem_;
   uint32_t pageSize_ = 0;
   uint32_t pages_ = 0;
+  uint32_t highestPage_ = 0;  // among the committed frames
   int commits_ = 0;
 };
 
