@@ -214,4 +214,33 @@ TEST_F(PrefsSavingTest, AFullDiskFailsTheWriteAndKeepsWhatWasCommitted) {
   EXPECT_TRUE(AsideFiles().empty());
 }
 
+// A write that failed is carried by the next commit, in the same transaction: a claim's
+// flag that failed on a full disk can never be missing beside the coins stored after it,
+// which would pay the claim again once there is room.
+TEST_F(PrefsSavingTest, AWriteAfterAFailedOneCommitsBothOrNeither) {
+  ASSERT_TRUE(Prefs::Open(store));
+  ASSERT_TRUE(Prefs::SetInt("coins", 100));
+  Prefs::FailWritesForTests(true);
+  EXPECT_FALSE(Prefs::SetInt("claimed", 1));
+  Prefs::FailWritesForTests(false);
+  EXPECT_TRUE(Prefs::SetInt("coins", 130));
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(store));
+  EXPECT_EQ(Prefs::GetInt("claimed"), 1);
+  EXPECT_EQ(Prefs::GetInt("coins"), 130);
+}
+
+// Save() notices a store file that vanished even with nothing to commit, and writes it again.
+TEST_F(PrefsSavingTest, SaveWritesAVanishedStoreAgain) {
+  ASSERT_TRUE(Prefs::Open(store));
+  ASSERT_TRUE(Prefs::SetInt("k", 5));
+  ASSERT_TRUE(Files::Delete(store));
+  EXPECT_TRUE(Prefs::Save());
+  EXPECT_NE(Prefs::SaveProblem().find("vanished"), std::string::npos) << Prefs::SaveProblem();
+  EXPECT_TRUE(fs::exists(store));
+  EXPECT_EQ(StoredK(), -1) << "the app still holds the store";
+  Prefs::Close();
+  EXPECT_EQ(StoredK(), 5);
+}
+
 }  // namespace
