@@ -89,7 +89,8 @@ struct Case {
   bool keptAside;     // a copy is kept beside the store (a journal's copy byte for byte)
 };
 
-void SeedStore(const Env& env, Seed seed) {
+// False (with a failure) when the store could not be made.
+bool SeedStore(const Env& env, Seed seed) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (seed == Seed::Killed) {
@@ -115,10 +116,15 @@ void SeedStore(const Env& env, Seed seed) {
     }
     ::kill(::getpid(), SIGKILL);
   }
-  ASSERT_EQ(WaitFor(pid), 100 + SIGKILL);
-  if (seed != Seed::Killed) {
-    ASSERT_GT(fs::file_size(env.wal()), 32u * 4096) << "the progress is in the WAL";
+  const int rc = WaitFor(pid);
+  EXPECT_EQ(rc, 100 + SIGKILL) << "the seeding writer";
+  if (rc != 100 + SIGKILL) return false;
+  std::error_code ec;
+  if (seed != Seed::Killed && fs::file_size(env.wal(), ec) <= 32u * 4096) {
+    ADD_FAILURE() << "the progress is not in the WAL";
+    return false;
   }
+  return true;
 }
 
 // The run: a child process; its exit code says what did not hold (0: all held).
@@ -262,6 +268,7 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
        [] { LiftFileSizeLimit(); }, false, true, true, true, false},
   };
   fs::permissions(root, fs::perms::all);  // an unprivileged run reaches its folder
+  ::signal(SIGPIPE, SIG_IGN);              // a run that ended early closed its pipe
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,8 +278,7 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
     fs::permissions(env.dir, fs::perms::all);
     env.store = (env.dir / "prefs.sqlite").string();
     Prefs::Close();
-    SeedStore(env, c.seed);
-    if (HasFatalFailure()) return;
+    if (!SeedStore(env, c.seed)) continue;
     c.damage(env);
     const std::string walBefore = fs::exists(env.wal()) ? Bytes(env.wal()) : "";
     const std::string journalBefore = fs::exists(env.journal()) ? Bytes(env.journal()) : "";
@@ -297,14 +303,18 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
     if (started && c.during) {
       EXPECT_EQ(c.during(env), 0) << "while the store was open";
     }
-    EXPECT_EQ(::write(go[1], &byte, 1), 1);
+    if (started) {
+      EXPECT_EQ(::write(go[1], &byte, 1), 1);
+    }
     ::close(ready[0]);
     ::close(go[1]);
     EXPECT_EQ(WaitFor(pid), 0) << "the run's checks (see RunCase)";
 
     // Afterwards, as the next start opens it.
-    fs::permissions(env.dir, fs::perms::all);
-    ASSERT_TRUE(Prefs::Open(env.store));
+    std::error_code ec;
+    fs::permissions(env.dir, fs::perms::all, ec);
+    EXPECT_FALSE(ec) << "the store's folder is there";
+    EXPECT_TRUE(Prefs::Open(env.store)) << "the store opens again";
     if (c.progressKept) {
       for (int i = 0; i < kProgress; ++i) {
         EXPECT_EQ(Prefs::GetInt("p" + std::to_string(i), -1), i) << "p" << i;
@@ -318,7 +328,7 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
     EXPECT_FALSE(fs::exists(env.store + "-shm"));
 
     std::vector<fs::path> aside;
-    for (auto& f : fs::directory_iterator(env.dir))
+    for (auto& f : fs::directory_iterator(env.dir, ec))
       if (f.path().filename().string().find(".corrupt-") != std::string::npos) aside.push_back(f.path());
     EXPECT_EQ(!aside.empty(), c.keptAside);
     for (const auto& [suffix, before] : {std::pair{"-wal", walBefore}, std::pair{"-journal", journalBefore}}) {
