@@ -1,5 +1,6 @@
 // The kivora app: opens a window (or runs headless) and drives the engine frame by frame.
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Text.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/time/Timers.h"
 #include "engine/ui/Ui.h"
 #include "engine/world/World.h"
 #include "game/Game.h"
@@ -133,7 +135,17 @@ void PumpWindowEvents(engine::Engine& eng) {
 
 }  // namespace
 
+// How often, in real seconds, the store tries again the writes it kept after a failure (a
+// full disk) and checks that its file is still there, when no new write comes to do it.
+constexpr double kStoreCheck = 5.0;
+
+// The app's exit code when another copy of it holds the store of the data directory.
+constexpr int kExitStoreInUse = 4;
+
 int main(int argc, char** argv) {
+  // A file-size limit (ulimit -f) makes a write that passes it fail, as a full disk would;
+  // the store keeps such a write and tries again. Left at its default, the signal kills.
+  ::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   AppFlags flags;
   std::string error;
@@ -189,6 +201,23 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The app owns its store for the run; another copy on the same data directory would lose
+  // its writes or the first one's, so it stops here.
+  engine::Prefs::Open(engine::Prefs::DefaultPath());
+  if (engine::Prefs::InUse()) {
+    const std::string where = engine::Prefs::DefaultPath();
+    std::fprintf(stderr,
+                 "kivora: the progress in %s is in use by another copy of the app; close it first, or use another "
+                 "--data-dir\n",
+                 where.c_str());
+    if (!flags.headless) {
+      const std::string message = "The progress in " + where + " is in use by another copy of Kivora. Close it first.";
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kivora", message.c_str(), nullptr);
+    }
+    engine::Prefs::Close();
+    engine::Platform::Shutdown();
+    return kExitStoreInUse;
+  }
   int exitCode = 0;
   {
     engine::EngineOptions eo;
@@ -213,6 +242,7 @@ int main(int argc, char** argv) {
       game::SetStartScene(flags.scene, flags.section, flags.level);
     }
     engine::SceneManager::LoadScene(game::FirstSceneName());
+    engine::Timers::Every(kStoreCheck, [] { engine::Prefs::Save(); }, engine::TimeKind::Real);
 
     engine::Driver driver(kHeadlessStep);
     if (flags.headless) {
@@ -274,9 +304,14 @@ int main(int argc, char** argv) {
     eng.Quit();
   }
   engine::AudioEngine::Get().Close();
-  // A run whose progress could not be saved does not end as a success when headless.
+  // A run whose progress could not be saved does not end as a success when headless; nor
+  // does one that met a save problem, even when its progress was saved in the end.
+  const bool saved = engine::Prefs::Save() && engine::Prefs::Saving();
   if (const std::string problem = engine::Prefs::SaveProblem(); !problem.empty()) {
-    std::fprintf(stderr, "kivora: progress could not be saved: %s\n", problem.c_str());
+    if (saved)
+      std::fprintf(stderr, "kivora: progress was saved in the end after a save problem: %s\n", problem.c_str());
+    else
+      std::fprintf(stderr, "kivora: progress could not be saved: %s\n", problem.c_str());
     if (flags.headless && exitCode == 0) exitCode = 3;
   }
   engine::Prefs::Close();

@@ -1,17 +1,24 @@
 #include "engine/platform/Prefs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/WalFile.h"
 
 namespace engine {
 
@@ -37,22 +44,102 @@ struct Statement {
   };
 };
 
+// One row's type and value as the table holds them.
+struct Row {
+  int type = 0;
+  int kind = SQLITE_NULL;  // the value's storage class
+  sqlite3_int64 i = 0;
+  double d = 0;
+  std::string bytes;
+};
+
+Row ReadRow(sqlite3_stmt* st, int typeColumn, int valueColumn) {
+  Row r;
+  r.type = sqlite3_column_int(st, typeColumn);
+  r.kind = sqlite3_column_type(st, valueColumn);
+  switch (r.kind) {
+    case SQLITE_INTEGER: r.i = sqlite3_column_int64(st, valueColumn); break;
+    case SQLITE_FLOAT: r.d = sqlite3_column_double(st, valueColumn); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_column_blob(st, valueColumn);
+      const int n = sqlite3_column_bytes(st, valueColumn);
+      if (p) r.bytes.assign(static_cast<const char*>(p), static_cast<size_t>(n));
+      break;
+    }
+    default: break;
+  }
+  return r;
+}
+
+// Binds key, type and value to ?1, ?2 and ?3.
+bool BindRow(sqlite3_stmt* st, const std::string& key, const Row& r) {
+  if (sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
+      sqlite3_bind_int(st, 2, r.type) != SQLITE_OK)
+    return false;
+  const int n = static_cast<int>(r.bytes.size());
+  switch (r.kind) {
+    case SQLITE_INTEGER: return sqlite3_bind_int64(st, 3, r.i) == SQLITE_OK;
+    case SQLITE_FLOAT: return sqlite3_bind_double(st, 3, r.d) == SQLITE_OK;
+    case SQLITE_TEXT: return sqlite3_bind_text(st, 3, r.bytes.data(), n, SQLITE_TRANSIENT) == SQLITE_OK;
+    case SQLITE_BLOB: return sqlite3_bind_blob(st, 3, r.bytes.data(), n, SQLITE_TRANSIENT) == SQLITE_OK;
+    default: return sqlite3_bind_null(st, 3) == SQLITE_OK;
+  }
+}
+
+// Which file the store wrote last: a different one at its path, or none, means the store
+// vanished or was replaced under the app.
+struct Identity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  bool known = false;
+  bool sizeKnown = false;  // false after a failed commit, whose rollback may still change the size
+};
+
+Identity IdentityOf(const std::string& path) {
+  struct stat st {};
+  Identity id;
+  if (::stat(path.c_str(), &st) != 0) return id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.size = st.st_size;
+  id.known = id.sizeKnown = true;
+  return id;
+}
+
 struct Store {
   sqlite3* db = nullptr;
-  std::string path;  // empty: in memory
-  bool readOnly = false;
-  Statement set, get, has, del, delAll;
+  std::string path;       // the file written; empty: a store in memory
+  bool readOnly = false;  // nothing reaches the file (a read-only store, a copy, a store in use)
+  bool inUse = false;     // another process holds the file
+  bool detached = false;  // the file vanished and could not be written again yet: db is a stand-in
+  Identity file;
+  Statement set, get, has, del, delAll, all;
   Store() = default;
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
   ~Store() {
-    for (Statement* st : {&set, &get, &has, &del, &delAll}) st->Finalize();
+    for (Statement* st : {&set, &get, &has, &del, &delAll, &all}) st->Finalize();
     if (db) sqlite3_close_v2(db);
   }
+  bool fileBacked() const { return !path.empty() && !readOnly && !detached; }
 };
 
 std::mutex gMutex;
 std::unique_ptr<Store> gStore;
+
+// Writes that have not reached the file yet (a failed commit, a store that cannot be written):
+// every read sees them over the table, and every commit carries them, oldest first, in one
+// transaction with the new write, so the file always holds the state after some whole prefix
+// of the run's writes, and a write retried later is never applied twice.
+struct Pending {
+  bool clearAll = false;                            // the table's rows are gone before rows
+  std::map<std::string, std::optional<Row>> rows;  // empty optional: deleted
+  bool empty() const { return !clearAll && rows.empty(); }
+};
+Pending gPending;
+bool gFailing = false;  // the last commit failed (logged once until one succeeds)
 
 // The first saving problem of the run, and whether the listener has been told of it.
 std::mutex gProblemMutex;
@@ -89,6 +176,8 @@ struct OpenResult {
   std::unique_ptr<Store> store;
   std::string error;
   bool damaged = false;  // the file's content is damaged or is not a store; never the machine's state
+  bool inUse = false;    // another process holds the file
+  bool readOnly = false;  // the file opens for reading only
 };
 
 bool Exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
@@ -108,44 +197,80 @@ bool Exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
 }
 
 // Only a file SQLite reports as damaged or as no database is damage. Missing rights, a
-// read-only folder, a broken -shm file, a full disk or a lock are the machine's state: the
-// file is left where it is.
+// read-only folder, a full disk or a lock are the machine's state: the file is left where
+// it is.
 bool Damage(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Opens the store at path (":memory:" when empty). readOnly opens an existing file for
-// reading only, without changing its journal mode or schema.
-OpenResult TryOpen(const std::string& path, bool readOnly = false) {
+bool Busy(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Prepares the store's statements; false (the error left on the connection) when the table
+// is not the store's.
+bool Prepare(Store& store) {
+  struct {
+    Statement* st;
+    const char* sql;
+  } stmts[] = {
+      {&store.set,
+       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&store.get, "SELECT type, value FROM prefs WHERE key = ?1"},
+      {&store.has, "SELECT 1 FROM prefs WHERE key = ?1"},
+      {&store.del, "DELETE FROM prefs WHERE key = ?1"},
+      {&store.delAll, "DELETE FROM prefs"},
+      {&store.all, "SELECT key, type, value FROM prefs"},
+  };
+  for (auto& s : stmts)
+    if (sqlite3_prepare_v3(store.db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &s.st->s, nullptr) != SQLITE_OK) return false;
+  return true;
+}
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+
+// Opens the store at path for reading and writing (":memory:" when empty).
+//
+// The app owns its file: the connection takes an exclusive lock at once and keeps it for
+// the run (exclusive locking mode), so another process cannot read or write the file while
+// it is open, and no shared-memory file is used. Commits go through a rollback journal that
+// is truncated after each commit, with synchronous=FULL: when a commit returns, the main
+// file holds it and is synced, and the journal holds nothing a later run would need. A
+// store left in WAL mode by an earlier version is checkpointed into its main file here.
+OpenResult TryOpen(const std::string& path) {
   OpenResult r;
   auto store = std::make_unique<Store>();
   store->path = path;
   const char* name = path.empty() ? ":memory:" : path.c_str();
   bool existed = !path.empty() && Files::Exists(path);
-  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(name, &store->db, flags, nullptr);
+  int rc = sqlite3_open_v2(name, &store->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](const std::string& what) {
     int code = store->db ? sqlite3_extended_errcode(store->db) : rc;
     r.error = what + ": " + (store->db ? sqlite3_errmsg(store->db) : sqlite3_errstr(rc));
     r.damaged = existed && Damage(code);
+    r.inUse = Busy(code);
     return std::move(r);
   };
   if (rc != SQLITE_OK) return fail("open");
   sqlite3_busy_timeout(store->db, 2000);
   sqlite3_extended_result_codes(store->db, 1);
-  store->readOnly = readOnly || sqlite3_db_readonly(store->db, "main") == 1;
-
-  if (!store->readOnly) {
-    std::string mode;
-    if (!Exec(store->db, "PRAGMA journal_mode=WAL", &mode)) return fail("journal mode");
-    if (!path.empty() && mode != "wal") {
-      r.error = "journal mode: WAL refused (" + mode + ")";
-      return r;
-    }
-    // FULL: a commit syncs the WAL before it returns, so it also survives a power cut.
-    if (!Exec(store->db, "PRAGMA synchronous=FULL")) return fail("synchronous");
+  if (sqlite3_db_readonly(store->db, "main") == 1) {
+    r.error = "the file cannot be written";
+    r.readOnly = true;
+    return r;
   }
+  if (!Exec(store->db, "PRAGMA locking_mode=EXCLUSIVE")) return fail("locking mode");
+  std::string mode;
+  if (!Exec(store->db, "PRAGMA journal_mode=TRUNCATE", &mode)) return fail("journal mode");
+  if (!path.empty() && mode != "truncate") {
+    r.error = "journal mode: a rollback journal refused (" + mode + ")";
+    return r;
+  }
+  if (!Exec(store->db, "PRAGMA synchronous=FULL")) return fail("synchronous");
   std::string check;
   if (!Exec(store->db, "PRAGMA quick_check", &check)) return fail("integrity check");
   if (check != "ok") {
@@ -153,94 +278,241 @@ OpenResult TryOpen(const std::string& path, bool readOnly = false) {
     r.damaged = existed;
     return r;
   }
-  if (!store->readOnly &&
-      !Exec(store->db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
-    return fail("create table");
-  struct {
-    Statement* st;
-    const char* sql;
-  } stmts[] = {
-      {&store->set,
-       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-      {&store->get, "SELECT type, value FROM prefs WHERE key = ?1"},
-      {&store->has, "SELECT 1 FROM prefs WHERE key = ?1"},
-      {&store->del, "DELETE FROM prefs WHERE key = ?1"},
-      {&store->delAll, "DELETE FROM prefs"},
-  };
-  for (auto& s : stmts)
-    if (sqlite3_prepare_v3(store->db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, &s.st->s, nullptr) != SQLITE_OK) {
-      // A readable database whose table is not ours (SQLITE_ERROR) holds no store either.
-      const int code = sqlite3_extended_errcode(store->db);
-      OpenResult schema = fail("schema");
-      schema.damaged = existed && !store->readOnly && ((code & 0xff) == SQLITE_ERROR || Damage(code));
-      return schema;
-    }
+  if (!Exec(store->db, kCreateTable)) return fail("create table");
+  // Takes the file's exclusive lock now; exclusive locking mode keeps it until the close.
+  if (!Exec(store->db, "BEGIN EXCLUSIVE") || !Exec(store->db, "COMMIT")) return fail("lock");
+  if (!Prepare(*store)) {
+    // A readable database whose table is not ours (SQLITE_ERROR) holds no store either.
+    const int code = sqlite3_extended_errcode(store->db);
+    OpenResult schema = fail("schema");
+    schema.damaged = existed && ((code & 0xff) == SQLITE_ERROR || Damage(code));
+    return schema;
+  }
+  if (!path.empty()) {
+    store->file = IdentityOf(path);
+    // An earlier version's shared-memory index only mirrored its WAL, which is gone now.
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(path + "-shm", ec))) Files::Delete(path + "-shm");
+  }
   r.store = std::move(store);
   return r;
 }
 
-// Renames a damaged store (and its WAL) aside. Returns the new name, or empty on failure.
-std::string MoveAside(const std::string& path) {
+std::string AsideName(const std::string& path) {
   std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::string target = base;
-  for (int n = 2; Files::Exists(target) || Files::Exists(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
+  for (int n = 2; Files::Exists(target) || Files::Exists(target + "-wal") || Files::Exists(target + "-journal"); ++n)
+    target = base + "-" + std::to_string(n);
+  return target;
+}
+
+// Renames an unusable store (and its journals) aside. Returns the new name, or empty on failure.
+std::string MoveAside(const std::string& path) {
+  const std::string target = AsideName(path);
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {
     Log::Errorf("prefs: cannot move the unusable store '{}' to '{}': {}", path, target, ec.message());
     return "";
   }
-  if (Files::Exists(path + "-wal")) fs::rename(path + "-wal", target + "-wal", ec);
-  // The shared-memory index only mirrors the WAL; a stale one must not meet the fresh store.
+  for (const char* journal : {"-wal", "-journal"}) {
+    if (!Files::Exists(path + journal)) continue;
+    // An empty journal holds nothing; it is only left by an open of the file.
+    if (fs::file_size(path + journal, ec) == 0 && !ec)
+      Files::Delete(path + journal);
+    else
+      fs::rename(path + journal, target + journal, ec);
+  }
+  // The shared-memory index only mirrors a WAL; a stale one must not meet the fresh store.
   Files::Delete(path + "-shm");
   return target;
 }
 
-bool OpenLocked(const std::string& path) {
-  gStore.reset();
-  if (!path.empty()) {
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) Files::CreateDirectories(parent);
+// Copies the store and its WAL aside, byte for byte, leaving both in place. Returns the
+// copy's name, or empty on failure.
+std::string CopyAside(const std::string& path) {
+  const std::string target = AsideName(path);
+  for (const char* suffix : {"", "-wal"}) {
+    if (!Files::Exists(path + suffix)) continue;
+    auto bytes = Files::ReadAllBytes(path + suffix);
+    if (!bytes || !Files::WriteAllAtomic(target + suffix, *bytes)) {
+      Log::Errorf("prefs: cannot keep a copy of '{}{}' at '{}{}'", path, suffix, target, suffix);
+      return "";
+    }
   }
-  OpenResult r = TryOpen(path);
+  return target;
+}
+
+// The store's WAL as an earlier version left it, read before SQLite opens the store: SQLite
+// would pass over what it cannot use in the log, and it deletes a log beside an empty main
+// file. A log that cannot be used in full is copied aside with its store and reported; an
+// empty main file is made again from the log's committed frames.
+void CheckWal(const std::string& path) {
+  const std::string walPath = path + "-wal";
+  std::error_code ec;
+  const auto walSize = fs::file_size(walPath, ec);
+  if (ec || walSize == 0) return;
+  auto bytes = Files::ReadAllBytes(walPath);
+  if (!bytes) return;  // SQLite reports a log it cannot read
+  const WalFile wal = WalFile::Parse(std::move(*bytes));
+  const auto mainSize = fs::file_size(path, ec);
+  const bool emptyMain = (ec || mainSize == 0) && wal.commits() > 0;
+  if (wal.complete() && !emptyMain) return;
+  const std::string aside = CopyAside(path);
+  const std::string kept = aside.empty() ? "no copy could be kept" : "a copy is kept at '" + aside + "-wal'";
+  if (!wal.complete()) {
+    const std::string problem = "prefs: the journal '" + walPath + "' of the store cannot be used in full (" +
+                                wal.problem() + "); progress after its last good commit is lost and " + kept;
+    Log::Error(problem);
+    RecordProblem(problem);
+  }
+  if (emptyMain) {
+    const std::vector<uint8_t> image = wal.Apply({});
+    if (!image.empty() && Files::WriteAllAtomic(path, image)) {
+      Files::Delete(walPath);
+      Log::Errorf("prefs: the store '{}' was empty beside its journal; it was made again from the journal's {} "
+                  "commits and {}",
+                  path, wal.commits(), kept);
+    } else {
+      const std::string problem = "prefs: the store '" + path + "' is empty and could not be made again from its journal; " + kept;
+      Log::Error(problem);
+      RecordProblem(problem);
+    }
+  }
+}
+
+// A copy in memory of what the file at path holds, for a store that cannot be written (a
+// read-only folder or file): the main file with its WAL's committed frames applied. Null
+// when the file cannot be read or holds no store.
+std::unique_ptr<Store> ReadCopy(const std::string& path, std::string& error) {
+  auto main = Files::ReadAllBytes(path);
+  if (!main) {
+    error = "the file cannot be read";
+    return nullptr;
+  }
+  std::vector<uint8_t> image = std::move(*main);
+  if (auto walBytes = Files::ReadAllBytes(path + "-wal"); walBytes && !walBytes->empty()) {
+    const WalFile wal = WalFile::Parse(std::move(*walBytes));
+    if (!wal.complete()) Log::Errorf("prefs: the journal '{}-wal' cannot be used in full: {}", path, wal.problem());
+    if (wal.commits() > 0) image = wal.Apply(std::move(image));
+  }
+  if (image.size() >= 100 && image[18] == 2) image[18] = image[19] = 1;  // no WAL in memory
+  auto store = std::make_unique<Store>();
+  store->path = path;
+  store->readOnly = true;
+  if (sqlite3_open_v2(":memory:", &store->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    error = "no memory for a copy";
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(store->db, 1);
+  if (!image.empty()) {
+    auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!buffer) {
+      error = "no memory for a copy";
+      return nullptr;
+    }
+    std::memcpy(buffer, image.data(), image.size());
+    const auto n = static_cast<sqlite3_int64>(image.size());
+    if (sqlite3_deserialize(store->db, "main", buffer, n, n,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
+      error = std::string("copy: ") + sqlite3_errmsg(store->db);
+      return nullptr;
+    }
+  }
+  std::string check;
+  if (!Exec(store->db, "PRAGMA quick_check", &check) || check != "ok" || !Exec(store->db, kCreateTable) ||
+      !Prepare(*store)) {
+    error = "the file holds no readable store";
+    return nullptr;
+  }
+  return store;
+}
+
+// True when a file at path can be written in its folder (a journal beside it included).
+bool Writable(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  if (::access(parent.empty() ? "." : parent.c_str(), W_OK) != 0) return false;
+  return !Files::Exists(path) || ::access(path.c_str(), W_OK) == 0;
+}
+
+std::unique_ptr<Store> MemoryStore() { return TryOpen("").store; }
+
+// Commits what is pending; keeps it when the commit fails.
+bool CommitLocked(const char* what, const std::string& key);
+
+void CloseLocked() {
+  if (gStore && !gPending.empty() && gStore->fileBacked()) CommitLocked("saving", "the run's last writes");
+  if (!gPending.empty() && gStore && !gStore->path.empty())
+    Log::Errorf("prefs: {} writes of this run never reached the store '{}'", gPending.rows.size(), gStore->path);
+  gStore.reset();
+  gPending = {};
+  gFailing = false;
+}
+
+bool OpenLocked(const std::string& path) {
+  CloseLocked();
+  if (path.empty()) {
+    gStore = MemoryStore();
+    return gStore != nullptr;
+  }
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) Files::CreateDirectories(parent);
+  OpenResult r;
+  // A journal left by a commit that was cut short: SQLite rolls the store back with it, or
+  // passes over one it cannot use. When the store turns out damaged, the journal is kept
+  // beside it as it was.
+  std::optional<std::vector<uint8_t>> journal;
+  if (std::error_code ec; fs::file_size(path + "-journal", ec) > 0 && !ec)
+    journal = Files::ReadAllBytes(path + "-journal");
+  if (Writable(path)) {
+    CheckWal(path);
+    r = TryOpen(path);
+  } else {
+    r.error = "the folder or the file cannot be written";
+    r.readOnly = true;
+  }
+  if (r.inUse) {
+    const std::string problem = "prefs: the store '" + path +
+                                "' is in use by another copy of the app; nothing is saved in this run (" + r.error + ")";
+    Log::Error(problem);
+    RecordProblem(problem);
+    gStore = MemoryStore();
+    if (gStore) gStore->readOnly = gStore->inUse = true;
+    return false;
+  }
   if (!r.store && r.damaged) {
     std::string aside = MoveAside(path);
+    if (!aside.empty() && journal && !Files::Exists(aside + "-journal"))
+      Files::WriteAllAtomic(aside + "-journal", *journal);
     if (!aside.empty()) {
       Log::Errorf("prefs: the store '{}' is unusable ({}); it was moved to '{}' and a fresh store was created", path,
                   r.error, aside);
       r = TryOpen(path);
     }
   }
-  if (!r.store && !r.damaged && !path.empty() && Files::Exists(path)) {
-    // The file is sound but cannot be written (rights, a read-only folder, a broken -shm):
-    // read what it holds, leave it as it is, and say that nothing is saved.
-    OpenResult ro = TryOpen(path, true);
-    if (ro.store) {
+  if (!r.store && !r.damaged && Files::Exists(path)) {
+    // The file is sound but cannot be written (rights, a read-only folder): the run reads
+    // a copy of what it holds, the file is left as it is, and nothing is saved.
+    std::string copyError;
+    if (auto copy = ReadCopy(path, copyError)) {
       const std::string problem =
           "prefs: the store '" + path + "' cannot be written (" + r.error + "); progress is not saved in this run";
       Log::Error(problem);
       RecordProblem(problem);
-      gStore = std::move(ro.store);
+      gStore = std::move(copy);
       return false;
     }
+    r.error += "; " + copyError;
   }
   if (r.store) {
     gStore = std::move(r.store);
-    if (gStore->readOnly) {
-      const std::string problem = "prefs: the store '" + path + "' is read-only; progress is not saved in this run";
-      Log::Error(problem);
-      RecordProblem(problem);
-      return false;
-    }
     return true;
   }
   const std::string problem =
       "prefs: cannot open the store '" + path + "' (" + r.error + "); preferences are kept in memory for this run";
   Log::Error(problem);
-  if (!path.empty()) RecordProblem(problem);
-  r = TryOpen("");
-  gStore = std::move(r.store);
+  RecordProblem(problem);
+  gStore = MemoryStore();
   return false;
 }
 
@@ -249,53 +521,175 @@ Store* Current() {
   return gStore.get();
 }
 
+// Whether the file the store wrote last is still at its path, unchanged by anyone else.
+// Empty when it is; else what happened to it.
+std::string Vanished(const Store& s) {
+  struct stat st {};
+  if (::stat(s.path.c_str(), &st) != 0)
+    return Files::Exists(fs::path(s.path).parent_path()) ? "it was deleted" : "its folder was removed";
+  if (!s.file.known) return "";
+  if (st.st_dev != s.file.dev || st.st_ino != s.file.ino) return "it was replaced by another file";
+  if (s.file.sizeKnown && st.st_size != s.file.size) return "it was changed by another program";
+  return "";
+}
+
+// The store's file vanished or changed under the app: every row the app holds becomes a
+// pending write over an empty table, and the store is created again at its path (what now
+// stands there is moved aside first). Until that succeeds the store is detached: reads see
+// the pending rows, and every commit tries again.
+void WriteAgain(const std::string& what) {
+  Store& old = *gStore;
+  const std::string path = old.path;
+  const bool retry = old.detached;
+  if (!retry) {
+    Pending all;
+    all.clearAll = true;
+    Statement::Use use{old.all.s};
+    int rc;
+    while ((rc = sqlite3_step(use.s)) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(use.s, 0);
+      const int n = sqlite3_column_bytes(use.s, 0);
+      all.rows[std::string(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(n))] = ReadRow(use.s, 1, 2);
+    }
+    if (rc != SQLITE_DONE) Log::Errorf("prefs: reading the store '{}' back failed: {}", path, sqlite3_errmsg(old.db));
+    // Writes of the run that are still pending are newer than the table.
+    if (!gPending.clearAll)
+      for (auto& [key, row] : gPending.rows) all.rows[key] = row;
+    else
+      all.rows = gPending.rows;
+    gPending = std::move(all);
+  }
+  gStore.reset();  // releases the old file and its lock
+
+  std::string aside;
+  if (Files::Exists(path)) aside = MoveAside(path);
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) Files::CreateDirectories(parent);
+  OpenResult r = Writable(path) ? TryOpen(path) : OpenResult{};
+  std::string problem = "prefs: the store '" + path + "' vanished during the run (" + what + ")";
+  if (!aside.empty()) problem += "; what stood in its place was moved to '" + aside + "'";
+  if (r.store) {
+    gStore = std::move(r.store);
+    if (retry) {
+      Log::Warningf("prefs: the store '{}' is written again from what the app holds", path);
+      return;
+    }
+    problem += "; it is written again from what the app holds";
+  } else {
+    gStore = MemoryStore();
+    if (gStore) {
+      gStore->path = path;
+      gStore->detached = true;
+    }
+    if (retry) return;
+    problem += "; it cannot be written again yet (" + r.error + "), progress is kept for this run";
+  }
+  Log::Error(problem);
+  RecordProblem(problem);
+}
+
 // A test hook: makes every commit fail as a full disk would.
 bool gFailWrites = false;
 
-bool Step(Store* s, sqlite3_stmt* st, const char* what, const std::string& key) {
-  int rc = gFailWrites ? SQLITE_FULL : sqlite3_step(st);
-  if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-  const std::string error = gFailWrites ? sqlite3_errstr(rc) : sqlite3_errmsg(s->db);
-  const std::string problem = "prefs: " + std::string(what) + " '" + key + "' failed: " + error;
-  Log::Error(problem);
-  RecordProblem(problem + "; progress may not be saved");
-  return false;
-}
+bool CommitLocked(const char* what, const std::string& key) {
+  if (gPending.empty()) return true;
+  if (!gStore) return false;
+  if (gStore->readOnly) return false;  // said at the open
+  if (gStore->detached) {
+    WriteAgain("a retry");
+  } else if (!gStore->path.empty()) {
+    if (std::string vanished = Vanished(*gStore); !vanished.empty()) WriteAgain(vanished);
+  }
+  Store* s = gStore.get();
+  if (!s || s->detached) return false;
 
-bool BindKey(sqlite3_stmt* st, const std::string& key) {
-  return sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-}
-
-template <class BindValue>
-bool Set(const std::string& key, int type, BindValue bindValue) {
-  TellAfter tell;
-  std::lock_guard lock(gMutex);
-  Store* s = Current();
-  if (!s) return false;
-  Statement::Use use{s->set.s};
-  if (!BindKey(use.s, key) || sqlite3_bind_int(use.s, 2, type) != SQLITE_OK || bindValue(use.s) != SQLITE_OK) {
-    Log::Errorf("prefs: cannot write '{}': {}", key, sqlite3_errmsg(s->db));
+  int rc = SQLITE_OK;
+  std::string error;
+  if (gFailWrites) {
+    rc = SQLITE_FULL;
+    error = sqlite3_errstr(rc);
+  } else {
+    auto step = [&](sqlite3_stmt* st) {
+      const int r = sqlite3_step(st);
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      return r == SQLITE_DONE || r == SQLITE_ROW ? SQLITE_OK : r;
+    };
+    if (!Exec(s->db, "BEGIN IMMEDIATE")) rc = sqlite3_extended_errcode(s->db);
+    if (rc == SQLITE_OK && gPending.clearAll) rc = step(s->delAll.s);
+    for (auto it = gPending.rows.begin(); rc == SQLITE_OK && it != gPending.rows.end(); ++it) {
+      const auto& [k, row] = *it;
+      if (row) {
+        rc = BindRow(s->set.s, k, *row) ? step(s->set.s) : SQLITE_MISUSE;
+      } else {
+        rc = sqlite3_bind_text(s->del.s, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT) == SQLITE_OK
+                 ? step(s->del.s)
+                 : SQLITE_MISUSE;
+      }
+    }
+    if (rc == SQLITE_OK && !Exec(s->db, "COMMIT")) rc = sqlite3_extended_errcode(s->db);
+    if (rc != SQLITE_OK) {
+      error = sqlite3_errmsg(s->db);
+      if (!sqlite3_get_autocommit(s->db)) Exec(s->db, "ROLLBACK");
+    }
+  }
+  if (!s->path.empty()) s->file = IdentityOf(s->path);
+  if (rc != SQLITE_OK) {
+    s->file.sizeKnown = false;
+    const std::string problem = "prefs: " + std::string(what) + " '" + key + "' failed: " + error;
+    if (!gFailing) Log::Error(problem + "; the write is kept and tried again with the next one");
+    gFailing = true;
+    RecordProblem(problem + "; progress may not be saved");
     return false;
   }
-  return Step(s, use.s, "writing", key);
+  if (gFailing) Log::Warningf("prefs: the writes kept after a failure are saved now in '{}'", s->path);
+  gFailing = false;
+  gPending = {};
+  return true;
 }
 
-// Reads the row of key with read(statement, default) when it holds the wanted type.
+// The row of key as the run sees it: a pending write over the table.
+std::optional<Row> Lookup(Store* s, const std::string& key) {
+  if (auto it = gPending.rows.find(key); it != gPending.rows.end()) return it->second;
+  if (gPending.clearAll || !s) return std::nullopt;
+  Statement::Use use{s->get.s};
+  if (sqlite3_bind_text(use.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    return std::nullopt;
+  const int rc = sqlite3_step(use.s);
+  if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) Log::Errorf("prefs: reading '{}' failed: {}", key, sqlite3_errmsg(s->db));
+    return std::nullopt;
+  }
+  return ReadRow(use.s, 0, 1);
+}
+
+bool Write(const std::string& key, std::optional<Row> row) {
+  TellAfter tell;
+  std::lock_guard lock(gMutex);
+  if (!Current()) return false;
+  const char* what = row ? "writing" : "deleting";
+  gPending.rows[key] = std::move(row);
+  return CommitLocked(what, key);
+}
+
+bool SetRow(const std::string& key, int type, int kind, sqlite3_int64 i, double d, std::string bytes = {}) {
+  Row r;
+  r.type = type;
+  r.kind = kind;
+  r.i = i;
+  r.d = d;
+  r.bytes = std::move(bytes);
+  return Write(key, std::move(r));
+}
+
+// Reads the row of key with read(row, default) when it holds the wanted type.
 template <class Read, class T>
 T Get(const std::string& key, int type, T defaultValue, Read read) {
   TellAfter tell;
   std::lock_guard lock(gMutex);
-  Store* s = Current();
-  if (!s) return defaultValue;
-  Statement::Use use{s->get.s};
-  if (!BindKey(use.s, key)) return defaultValue;
-  int rc = sqlite3_step(use.s);
-  if (rc != SQLITE_ROW) {
-    if (rc != SQLITE_DONE) Log::Errorf("prefs: reading '{}' failed: {}", key, sqlite3_errmsg(s->db));
-    return defaultValue;
-  }
-  if (sqlite3_column_int(use.s, 0) != type) return defaultValue;
-  return read(use.s, defaultValue);
+  std::optional<Row> row = Lookup(Current(), key);
+  if (!row || row->type != type) return defaultValue;
+  return read(*row, defaultValue);
 }
 
 }  // namespace
@@ -308,7 +702,7 @@ bool Prefs::Open(const std::string& path) {
 
 void Prefs::Close() {
   std::lock_guard lock(gMutex);
-  gStore.reset();
+  CloseLocked();
   std::lock_guard problemLock(gProblemMutex);
   gProblem.clear();
   gProblemTold = false;
@@ -317,7 +711,17 @@ void Prefs::Close() {
 
 bool Prefs::Saving() {
   std::lock_guard lock(gMutex);
-  return gStore && !gStore->path.empty() && !gStore->readOnly;
+  return gStore && gStore->fileBacked();
+}
+
+bool Prefs::InUse() {
+  std::lock_guard lock(gMutex);
+  return gStore && gStore->inUse;
+}
+
+bool Prefs::Unsaved() {
+  std::lock_guard lock(gMutex);
+  return !gPending.empty();
 }
 
 std::string Prefs::SaveProblem() {
@@ -341,11 +745,9 @@ void Prefs::FailWritesForTests(bool fail) {
 Prefs::Type Prefs::TypeOf(const std::string& key) {
   TellAfter tell;
   std::lock_guard lock(gMutex);
-  Store* s = Current();
-  if (!s) return Type::None;
-  Statement::Use use{s->get.s};
-  if (!BindKey(use.s, key) || sqlite3_step(use.s) != SQLITE_ROW) return Type::None;
-  switch (sqlite3_column_int(use.s, 0)) {
+  std::optional<Row> row = Lookup(Current(), key);
+  if (!row) return Type::None;
+  switch (row->type) {
     case kInt: return Type::Int;
     case kFloat: return Type::Float;
     case kString: return Type::String;
@@ -356,19 +758,10 @@ Prefs::Type Prefs::TypeOf(const std::string& key) {
 bool Prefs::CopyKey(const std::string& from, const std::string& to) {
   TellAfter tell;
   std::lock_guard lock(gMutex);
-  Store* s = Current();
-  if (!s) return false;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(s->db, "INSERT OR REPLACE INTO prefs(key, type, value) SELECT ?2, type, value FROM prefs WHERE key = ?1",
-                         -1, &st, nullptr) != SQLITE_OK) {
-    Log::Errorf("prefs: cannot copy '{}': {}", from, sqlite3_errmsg(s->db));
-    return false;
-  }
-  bool ok = BindKey(st, from) &&
-            sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-            Step(s, st, "copying", from) && sqlite3_changes(s->db) == 1;
-  sqlite3_finalize(st);
-  return ok;
+  std::optional<Row> row = Lookup(Current(), from);
+  if (!row) return false;
+  gPending.rows[to] = std::move(row);
+  return CommitLocked("copying", from);
 }
 
 bool Prefs::isOpen() {
@@ -384,43 +777,35 @@ std::string Prefs::path() {
 std::string Prefs::DefaultPath() { return (fs::path(Platform::persistentDataPath()) / "prefs.sqlite").string(); }
 
 bool Prefs::SetString(const std::string& key, const std::string& value) {
-  return Set(key, kString, [&](sqlite3_stmt* st) {
-    return sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  });
+  return SetRow(key, kString, SQLITE_TEXT, 0, 0, value);
 }
 
-bool Prefs::SetInt(const std::string& key, int32_t value) {
-  return Set(key, kInt, [&](sqlite3_stmt* st) { return sqlite3_bind_int(st, 3, value); });
-}
+bool Prefs::SetInt(const std::string& key, int32_t value) { return SetRow(key, kInt, SQLITE_INTEGER, value, 0); }
 
 bool Prefs::SetFloat(const std::string& key, float value) {
   // SQLite stores NaN as NULL; GetFloat maps NULL back to NaN.
-  return Set(key, kFloat, [&](sqlite3_stmt* st) { return sqlite3_bind_double(st, 3, value); });
+  if (std::isnan(value)) return SetRow(key, kFloat, SQLITE_NULL, 0, 0);
+  return SetRow(key, kFloat, SQLITE_FLOAT, 0, value);
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
-  return Get(key, kString, defaultValue, [](sqlite3_stmt* st, const std::string&) {
-    const void* p = sqlite3_column_blob(st, 1);
-    int n = sqlite3_column_bytes(st, 1);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-  });
+  return Get(key, kString, defaultValue, [](const Row& r, const std::string&) { return r.bytes; });
 }
 
 int32_t Prefs::GetInt(const std::string& key, int32_t defaultValue) {
-  return Get(key, kInt, defaultValue, [](sqlite3_stmt* st, int32_t def) {
-    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return def;
-    sqlite3_int64 v = sqlite3_column_int64(st, 1);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return def;
-    return static_cast<int32_t>(v);
+  return Get(key, kInt, defaultValue, [](const Row& r, int32_t def) {
+    if (r.kind != SQLITE_INTEGER) return def;
+    if (r.i < std::numeric_limits<int32_t>::min() || r.i > std::numeric_limits<int32_t>::max()) return def;
+    return static_cast<int32_t>(r.i);
   });
 }
 
 float Prefs::GetFloat(const std::string& key, float defaultValue) {
-  return Get(key, kFloat, defaultValue, [](sqlite3_stmt* st, float def) {
-    switch (sqlite3_column_type(st, 1)) {
+  return Get(key, kFloat, defaultValue, [](const Row& r, float def) {
+    switch (r.kind) {
       case SQLITE_NULL: return std::numeric_limits<float>::quiet_NaN();
-      case SQLITE_FLOAT:
-      case SQLITE_INTEGER: return static_cast<float>(sqlite3_column_double(st, 1));
+      case SQLITE_FLOAT: return static_cast<float>(r.d);
+      case SQLITE_INTEGER: return static_cast<float>(r.i);
       default: return def;
     }
   });
@@ -429,35 +814,28 @@ float Prefs::GetFloat(const std::string& key, float defaultValue) {
 bool Prefs::HasKey(const std::string& key) {
   TellAfter tell;
   std::lock_guard lock(gMutex);
-  Store* s = Current();
-  if (!s) return false;
-  Statement::Use use{s->has.s};
-  if (!BindKey(use.s, key)) return false;
-  return sqlite3_step(use.s) == SQLITE_ROW;
+  return Lookup(Current(), key).has_value();
 }
 
-bool Prefs::DeleteKey(const std::string& key) {
-  TellAfter tell;
-  std::lock_guard lock(gMutex);
-  Store* s = Current();
-  if (!s) return false;
-  Statement::Use use{s->del.s};
-  if (!BindKey(use.s, key)) return false;
-  return Step(s, use.s, "deleting", key);
-}
+bool Prefs::DeleteKey(const std::string& key) { return Write(key, std::nullopt); }
 
 bool Prefs::DeleteAll() {
   TellAfter tell;
   std::lock_guard lock(gMutex);
-  Store* s = Current();
-  if (!s) return false;
-  Statement::Use use{s->delAll.s};
-  return Step(s, use.s, "deleting", "all keys");
+  if (!Current()) return false;
+  gPending.clearAll = true;
+  gPending.rows.clear();
+  return CommitLocked("deleting", "all keys");
 }
 
 bool Prefs::Save() {
+  TellAfter tell;
   std::lock_guard lock(gMutex);
-  return Current() != nullptr;
+  if (!Current()) return false;
+  // A file that vanished is noticed here too, with nothing pending to commit.
+  if (gStore->fileBacked())
+    if (std::string vanished = Vanished(*gStore); !vanished.empty()) WriteAgain(vanished);
+  return CommitLocked("saving", "the kept writes");
 }
 
 }  // namespace engine

@@ -2,28 +2,48 @@
 //
 // One process-wide store. It opens on first use at <dataDir>/prefs.sqlite (Platform::Init
 // must have run), or wherever Prefs::Open points it. Every Set is its own committed
-// transaction before it returns (write-through); Save() has nothing left to flush.
+// transaction before it returns (write-through).
 //
-// Durability: the database runs in WAL mode with synchronous=FULL. A commit is written to the
-// WAL file and synced to the disk before it returns, so a write that returned survives the
-// process being killed (SIGKILL, crash) and an operating-system crash or power cut. Callers
-// keep state that changes every second in memory and store it at a slower rate.
+// Durability: the store commits through a rollback journal (truncated after each commit)
+// with synchronous=FULL. When a commit returns, the main file holds it and is synced, so it
+// survives the process being killed (SIGKILL, crash) and an operating-system crash or power
+// cut, and no journal beside the file is needed to read it. A store left in WAL mode by an
+// earlier version is checkpointed into its main file when it opens. Before that, its WAL is
+// read frame by frame: a WAL SQLite could not use in full (a damaged header or frame, a
+// cut-off tail) is copied aside with its store ("<file>.corrupt-<unixtime>" and "-wal") and
+// reported as the run's save problem; an empty main file beside a WAL is made again from the
+// WAL's committed frames (a copy of both kept aside). Callers keep state that changes every
+// second in memory and store it at a slower rate.
+//
+// Ownership: the app holds the file's exclusive lock from the open to the close (exclusive
+// locking mode; no shared-memory file). Another process opening the same file finds it in
+// use (InUse()): its store lives in memory, nothing it writes is saved, and the save problem
+// says so. Before each commit the store checks that its file is still the one it wrote
+// (device, inode and size at the path); a file that was deleted, replaced or whose folder
+// was removed is written again from every row the app holds (what stood in its place is
+// moved aside), and the save problem says so.
+//
+// Failed writes (a full disk, a file-size limit): the write is kept in memory, every read
+// sees it, and the next commit (or Save(), or the close) carries it together with the new
+// write in one transaction. The file thus always holds the state after some whole prefix of
+// the run's writes, and a write that succeeds later is applied once.
 //
 // Types: each key holds an int (int32), a float or a string. A getter of another type than
 // the stored one returns the default; Set of another type replaces the value and its type.
 //
 // Only a damaged file (SQLite reports it corrupt or not a database, a failed integrity check,
 // a database whose table is not the store's) is moved aside: it is renamed to
-// "<file>.corrupt-<unixtime>" (its -wal file alongside), an error line names both paths,
+// "<file>.corrupt-<unixtime>" (its journals alongside), an error line names both paths,
 // and a fresh store is created. A sound file that cannot be written (no rights, a read-only
-// folder, a broken -shm file) is never moved or changed: it is opened read-only when it can
-// be, else the store lives in memory for this run; either way the run's save problem is set.
-// When no store can be made at all, the store lives in memory for this run (logged as an
-// error) so callers keep working.
+// folder or file) is never moved or changed: the run reads a copy of what it holds (its WAL
+// applied), writes stay in memory, and the run's save problem is set. When no store can be
+// made at all, the store lives in memory for this run (logged as an error) so callers keep
+// working.
 //
-// Save problems: the first failure to save of a run (the store cannot be written, or a write
-// did not commit, e.g. a full disk) is logged and kept as SaveProblem(); the problem listener
-// is told of it once per run (at once when it is set after the problem).
+// Save problems: the first saving problem of a run (the store cannot be written, is in use,
+// vanished, lost a journal, or a write did not commit, e.g. a full disk) is logged and kept
+// as SaveProblem(); the problem listener is told of it once per run (at once when it is set
+// after the problem).
 //
 // Thread: meant for the main thread; calls are serialised by a lock, so a call from another
 // thread is safe but waits.
@@ -40,15 +60,16 @@ class Prefs {
   // Opens the store at path, closing the current one. False when the file could not be used
   // and the store fell back to memory.
   static bool Open(const std::string& path);
-  // Closes the store (checkpoints the WAL) and forgets the run's save problem. The next call
-  // reopens the default store.
+  // Closes the store (a last try for kept writes) and forgets the run's save problem. The
+  // next call reopens the default store.
   static void Close();
   static bool isOpen();
   // The file in use; empty when in memory or closed.
   static std::string path();
   static std::string DefaultPath();
 
-  // Setters return false (and log) when the write did not commit.
+  // Setters return false (and log) when the write did not commit; the write is then kept
+  // (reads see it) and committed with a later one.
   static bool SetString(const std::string& key, const std::string& value);
   static bool SetInt(const std::string& key, int32_t value);
   static bool SetFloat(const std::string& key, float value);
@@ -59,11 +80,17 @@ class Prefs {
   static bool HasKey(const std::string& key);
   static bool DeleteKey(const std::string& key);
   static bool DeleteAll();
-  // Writes are already committed; kept for callers that flush at known points.
+  // Tries again to commit writes kept after a failure, and writes the store again when its
+  // file vanished; false while some writes are still not in the file.
   static bool Save();
 
-  // False while writes cannot reach a file (the store is read-only or in memory).
+  // False while writes cannot reach a file (the store is read-only, in use, in memory, or
+  // its vanished file could not be written again yet).
   static bool Saving();
+  // True when another process (another copy of the app) holds the store's file.
+  static bool InUse();
+  // True while writes of the run are kept in memory, not yet in the file.
+  static bool Unsaved();
   // The first save problem of the run; empty while there is none.
   static std::string SaveProblem();
   using ProblemListener = std::function<void(const std::string& problem)>;

@@ -109,12 +109,18 @@ struct SaveState {
 };
 
 // The saved state as another process reads it from the store; nullopt while there is none.
-std::optional<SaveState> ReadStore(const fs::path& dataDir) {
+// While the app runs it holds the store's lock, so a watcher reads the main file as it
+// stands, without locks (a read in the middle of a commit may fail and gives nullopt). After
+// a kill the store is opened as the next start opens it: a commit the kill cut short is
+// rolled back from its journal.
+std::optional<SaveState> ReadStore(const fs::path& dataDir, bool appRunning = false) {
   const std::string path = (dataDir / "prefs.sqlite").string();
   if (!fs::exists(path)) return std::nullopt;
   sqlite3* db = nullptr;
   std::optional<SaveState> out;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  const std::string name = appRunning ? "file:" + path + "?immutable=1" : path;
+  const int flags = appRunning ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, 2000);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'KIVORA_GAMEDATA'", -1, &st, nullptr) ==
@@ -223,7 +229,7 @@ TEST(KillTest, KilledAtRandomTheAppLosesNothingAndAlwaysRestarts) {
     const auto start = Clock::now();
     bool exited = false;
     while (Clock::now() - start < std::chrono::milliseconds(delay)) {
-      if (auto s = ReadStore(data)) {
+      if (auto s = ReadStore(data, true)) {
         if (targeted && s->levels > seen.levels && delay == 60000)
           delay = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()) +
                   afterCompletion;

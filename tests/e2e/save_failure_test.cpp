@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/engine/prefs_fixture.h"
 
 namespace {
 
@@ -21,9 +29,16 @@ struct AppRun {
   std::string output;
 };
 
-// Runs the app to its end; fileSizeLimit > 0 limits the size of the files it writes, as a
-// full disk would (the limit's signal is ignored, so writes fail instead).
-AppRun RunApp(const std::string& args, const fs::path& log, rlim_t fileSizeLimit = 0) {
+struct RunOptions {
+  // > 0: limits the size of the files the app writes, as a full disk would (soft limit; the
+  // hard limit is left, so it can be lifted while the app runs).
+  rlim_t fileSizeLimit = 0;
+  bool ignoreFileSizeSignal = true;  // false: the app must ignore SIGXFSZ itself
+  bool unprivileged = false;         // run as "nobody" when the test runs as root, so modes apply
+};
+
+// Starts the app; its output goes to log.
+pid_t Launch(const std::string& args, const fs::path& log, const RunOptions& o = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -31,30 +46,19 @@ AppRun RunApp(const std::string& args, const fs::path& log, rlim_t fileSizeLimit
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
-    if (fileSizeLimit > 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (o.fileSizeLimit > 0) {
+      if (o.ignoreFileSizeSignal) ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      ::getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = o.fileSizeLimit;
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (o.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
     const std::string cmd = "exec " + std::string(KIVORA_BINARY) + " " + args;
     ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  AppRun r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  r.output = text.str();
-  return r;
-}
-
-size_t Count(const std::string& text, const std::string& needle) {
-  size_t n = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
-  return n;
+  return pid;
 }
 
 std::string Bytes(const fs::path& p) {
@@ -62,6 +66,50 @@ std::string Bytes(const fs::path& p) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+AppRun Finish(pid_t pid, const fs::path& log) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  AppRun r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.output = Bytes(log);
+  return r;
+}
+
+// Runs the app to its end.
+AppRun RunApp(const std::string& args, const fs::path& log, const RunOptions& o = {}) {
+  return Finish(Launch(args, log, o), log);
+}
+
+// Whether a process holds a lock on the store's file (SQLite's lock bytes), asked without
+// taking one.
+bool StoreLocked(const fs::path& store) {
+  const int fd = ::open(store.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0x40000000 + 2;
+  probe.l_len = 510;
+  const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return locked;
+}
+
+// Waits until until() holds; the limit only keeps a stuck app from hanging the test.
+bool WaitUntil(const std::function<bool()>& until) {
+  for (int i = 0; i < 6000; ++i) {
+    if (until()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+size_t Count(const std::string& text, const std::string& needle) {
+  size_t n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
 }
 
 class SaveFailure : public ::testing::Test {
@@ -89,20 +137,20 @@ class SaveFailure : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(SaveFailure, ABrokenShmLinkIsReportedOnceExitsNonZeroAndKeepsTheSave) {
-  const std::string saved = Bytes(Store());
+// The store uses no shared-memory file: a broken one beside it stops nothing.
+TEST_F(SaveFailure, ABrokenShmLinkStopsNothingAndIsLeftAsItIs) {
   fs::create_symlink(dir / "gone" / "prefs.sqlite-shm", fs::path(Store().string() + "-shm"));
   const AppRun r = RunApp(Common() + " --frames 90 --screenshot " + (dir / "shot.png").string(), dir / "second.log");
-  EXPECT_EQ(r.exitCode, 3) << r.output;
-  EXPECT_EQ(Count(r.output, "kivora: progress could not be saved"), 1u) << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Count(r.output, "kivora: progress"), 0u) << r.output;
   EXPECT_FALSE(AnythingMovedAside());
-  EXPECT_EQ(Bytes(Store()), saved) << "the save is left as it was";
+  EXPECT_TRUE(fs::is_symlink(Store().string() + "-shm"));
 }
 
 TEST_F(SaveFailure, AFullDiskIsReportedOnceAndExitsNonZero) {
-  // Room for two pages of the write-ahead log: the second run's writes soon fail.
+  // Writes past 8 KB of any file fail: the second run's commits soon fail.
   const rlim_t limit = 8192;
-  const AppRun r = RunApp(Common() + " --frames 90", dir / "second.log", limit);
+  const AppRun r = RunApp(Common() + " --frames 90", dir / "second.log", {.fileSizeLimit = limit});
   EXPECT_EQ(r.exitCode, 3) << r.output;
   EXPECT_EQ(Count(r.output, "kivora: progress could not be saved"), 1u) << r.output;
   EXPECT_FALSE(AnythingMovedAside());
@@ -110,6 +158,137 @@ TEST_F(SaveFailure, AFullDiskIsReportedOnceAndExitsNonZero) {
   const AppRun later = RunApp(Common() + " --frames 30", dir / "third.log");
   EXPECT_EQ(later.exitCode, 0) << later.output;
   EXPECT_FALSE(AnythingMovedAside());
+}
+
+// Without the signal ignored by the test, a file-size limit must fail the writes, not kill
+// the app.
+TEST_F(SaveFailure, AFileSizeLimitFailsTheWritesInsteadOfKillingTheApp) {
+  const AppRun r = RunApp(Common() + " --frames 90", dir / "second.log",
+                          {.fileSizeLimit = 8192, .ignoreFileSizeSignal = false});
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_EQ(Count(r.output, "kivora: progress could not be saved"), 1u) << r.output;
+  EXPECT_FALSE(AnythingMovedAside());
+}
+
+// Room returns while the app runs (its file-size limit is lifted): the writes it kept are
+// saved, and the run says that it met a save problem and saved in the end.
+TEST_F(SaveFailure, WritesKeptOnAFullDiskAreSavedWhenRoomReturns) {
+  const fs::path script = dir / "play.txt";
+  std::ofstream(script) << "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 15\n";
+  const fs::path log = dir / "second.log";
+  const pid_t pid = Launch(Common() + " --script " + script.string(), log, {.fileSizeLimit = 8192});
+  EXPECT_TRUE(WaitUntil([&] { return Bytes(log).find("failed") != std::string::npos; })) << Bytes(log);
+  rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+  EXPECT_EQ(::prlimit(pid, RLIMIT_FSIZE, &room, nullptr), 0);
+  const AppRun r = Finish(pid, log);
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_EQ(Count(r.output, "kivora: progress was saved in the end"), 1u) << r.output;
+  EXPECT_EQ(Count(r.output, "kivora: progress could not be saved"), 0u) << r.output;
+  EXPECT_EQ(Count(r.output, "never reached the store"), 0u) << r.output;
+  const AppRun later = RunApp(Common() + " --frames 30", dir / "third.log");
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+  EXPECT_FALSE(AnythingMovedAside());
+}
+
+// A read-only data folder: the run shows the stored progress, says once that it cannot
+// save, and leaves the store as it was.
+TEST_F(SaveFailure, AReadOnlyDataFolderShowsTheStoredProgressAndSaysSoOnce) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Store().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'KIVORA_GAMEDATA'", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  auto root = nlohmann::json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  root["player"]["Coin"] = 777;
+  const std::string text = root.dump();
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE prefs SET value = ?1 WHERE key = 'KIVORA_GAMEDATA'", -1, &st, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  const std::string saved = Bytes(Store());
+  const fs::path script = dir / "check.txt";
+  std::ofstream(script) << "wait 3\nexpect-active CanvasRoot/HomeView\n"
+                        << "expect-text CanvasRoot/HomeView/counters/coins/txtGold 777\n";
+  fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const AppRun r = RunApp(Common() + " --script " + script.string(), dir / "second.log", {.unprivileged = true});
+  fs::permissions(dir / "data", fs::perms::all);
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_EQ(Count(r.output, "kivora: progress could not be saved"), 1u) << r.output;
+  EXPECT_FALSE(AnythingMovedAside());
+  EXPECT_EQ(Bytes(Store()), saved) << "the save is left as it was";
+}
+
+// A second copy of the app on the same data folder is told the store is in use and stops
+// before it changes anything; the first goes on saving.
+TEST_F(SaveFailure, ASecondCopyIsToldTheStoreIsInUse) {
+  const fs::path script = dir / "idle.txt";
+  std::ofstream(script) << "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 12\n";
+  const fs::path firstLog = dir / "first-copy.log";
+  const pid_t first = Launch(Common() + " --script " + script.string(), firstLog);
+  EXPECT_TRUE(WaitUntil([&] { return StoreLocked(Store()); }));
+  const AppRun second = RunApp(Common() + " --frames 30", dir / "second-copy.log");
+  EXPECT_EQ(second.exitCode, 4) << second.output;
+  EXPECT_EQ(Count(second.output, "kivora: the progress in " + Store().string() + " is in use by another copy"), 1u)
+      << second.output;
+  const AppRun firstRun = Finish(first, firstLog);
+  EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output;
+  EXPECT_EQ(Count(firstRun.output, "kivora: progress"), 0u) << firstRun.output;
+  EXPECT_FALSE(AnythingMovedAside());
+}
+
+// The store deleted, replaced or its folder removed while the app runs: the app writes it
+// again from what it holds, says so, and the next start finds the progress.
+TEST_F(SaveFailure, AStoreThatVanishesDuringTheRunIsWrittenAgain) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool keptAside;  // what took the store's place is kept beside it
+  };
+  const Case cases[] = {
+      {"deleted", [this] { fs::remove(Store()); }, false},
+      {"replaced",
+       [this] { EXPECT_TRUE(prefstest::ReplaceWithAnotherStore(Store(), "intruder")); },
+       true},
+      {"folder removed", [this] { fs::remove_all(dir / "data"); }, false},
+  };
+  const fs::path script = dir / "idle.txt";
+  std::ofstream(script) << "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 12\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path log = dir / (std::string(c.name) + ".log");
+    const pid_t pid = Launch(Common() + " --script " + script.string(), log);
+    EXPECT_TRUE(WaitUntil([&] { return StoreLocked(Store()); }));
+    c.act();
+    const AppRun r = Finish(pid, log);
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(Count(r.output, "kivora: progress was saved in the end after a save problem"), 1u) << r.output;
+    EXPECT_NE(r.output.find("vanished during the run"), std::string::npos) << r.output;
+    EXPECT_EQ(AnythingMovedAside(), c.keptAside);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Store().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    int rows = 0, intruders = 0;
+    sqlite3_exec(
+        db, "SELECT count(*) FROM prefs WHERE key = 'KIVORA_GAMEDATA'",
+        [](void* out, int, char** v, char**) { return *static_cast<int*>(out) = std::atoi(v[0]), 0; }, &rows,
+        nullptr);
+    sqlite3_exec(
+        db, "SELECT count(*) FROM prefs WHERE key = 'intruder'",
+        [](void* out, int, char** v, char**) { return *static_cast<int*>(out) = std::atoi(v[0]), 0; }, &intruders,
+        nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, 1) << "the save is in the store again";
+    EXPECT_EQ(intruders, 0);
+    const AppRun later = RunApp(Common() + " --frames 30", dir / "later.log");
+    EXPECT_EQ(later.exitCode, 0) << later.output;
+    for (auto& e : fs::directory_iterator(dir / "data"))
+      if (e.path().filename().string().find(".corrupt-") != std::string::npos) fs::remove(e.path());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,6 +21,21 @@ namespace fs = std::filesystem;
 using engine::Log;
 using engine::Platform;
 using engine::Prefs;
+
+// Puts another store in the place of the file at path, as another program would (a new
+// file renamed over it), holding key = 1. False when it could not.
+inline bool ReplaceWithAnotherStore(const fs::path& path, const std::string& key) {
+  const fs::path other = path.parent_path() / "other.sqlite";
+  sqlite3* db = nullptr;
+  const std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                          "INSERT INTO prefs VALUES('" + key + "', 1, 1)";
+  const bool made = sqlite3_open(other.c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  std::error_code ec;
+  if (made) fs::rename(other, path, ec);
+  return made && !ec;
+}
 
 class PrefsTest : public ::testing::Test {
  protected:

@@ -124,26 +124,23 @@ TEST_F(PrefsSavingTest, AReadOnlyFolderKeepsTheSaveReadableAndUnchanged) {
   EXPECT_EQ(StoredK(), 5);
 }
 
-TEST_F(PrefsSavingTest, ABrokenShmLinkIsNeverMovedAside) {
+// The store uses no shared-memory file: a broken one left beside it stops nothing and is
+// left as it is.
+TEST_F(PrefsSavingTest, ABrokenShmLinkNeitherStopsSavingNorIsTouched) {
   MakeStore();
   fs::create_symlink(root / "gone" / "prefs.sqlite-shm", store + "-shm");
   std::vector<std::string> told;
   Prefs::SetProblemListener([&](const std::string& p) { told.push_back(p); });
-  EXPECT_FALSE(Prefs::Open(store));
-  EXPECT_FALSE(Prefs::Saving());
+  EXPECT_TRUE(Prefs::Open(store));
+  EXPECT_TRUE(Prefs::Saving());
+  EXPECT_EQ(Prefs::GetInt("k"), 5);
+  EXPECT_TRUE(Prefs::SetInt("x", 1));
+  Prefs::Close();
+  EXPECT_TRUE(told.empty());
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_TRUE(fs::is_symlink(store + "-shm"));
-  EXPECT_EQ(told.size(), 1u);
-  Prefs::SetInt("x", 1);
-  Prefs::SetInt("y", 2);
-  EXPECT_EQ(told.size(), 1u) << "told once per run";
-  Prefs::Close();
-
-  // Mended, the store opens with what it held.
-  fs::remove(store + "-shm");
   ASSERT_TRUE(Prefs::Open(store));
-  EXPECT_EQ(Prefs::GetInt("k"), 5);
-  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(Prefs::GetInt("x"), 1);
 }
 
 TEST_F(PrefsSavingTest, RealDamageIsStillMovedAside) {
@@ -177,7 +174,18 @@ TEST_F(PrefsSavingTest, AFailedWriteIsToldOnceAndReported) {
   EXPECT_EQ(told, 1);
   EXPECT_FALSE(Prefs::SetInt("k", 3));
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(Prefs::GetInt("k"), 1);
+  // The failed writes are kept: the run reads them, and the next commit that can be made
+  // carries them to the file.
+  EXPECT_EQ(Prefs::GetInt("k"), 3);
+  EXPECT_TRUE(Prefs::Unsaved());
+  Prefs::FailWritesForTests(false);
+  EXPECT_TRUE(Prefs::SetInt("n", 4));
+  EXPECT_FALSE(Prefs::Unsaved());
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(store));
+  EXPECT_EQ(Prefs::GetInt("k"), 3);
+  EXPECT_EQ(Prefs::GetString("s"), "x");
+  EXPECT_EQ(Prefs::GetInt("n"), 4);
 }
 
 // A real full disk: the file size limit stops the store's growth in a child process.
@@ -204,6 +212,35 @@ TEST_F(PrefsSavingTest, AFullDiskFailsTheWriteAndKeepsWhatWasCommitted) {
   ASSERT_TRUE(Prefs::Open(store));
   EXPECT_EQ(Prefs::GetInt("k"), 5);
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+// A write that failed is carried by the next commit, in the same transaction: a claim's
+// flag that failed on a full disk can never be missing beside the coins stored after it,
+// which would pay the claim again once there is room.
+TEST_F(PrefsSavingTest, AWriteAfterAFailedOneCommitsBothOrNeither) {
+  ASSERT_TRUE(Prefs::Open(store));
+  ASSERT_TRUE(Prefs::SetInt("coins", 100));
+  Prefs::FailWritesForTests(true);
+  EXPECT_FALSE(Prefs::SetInt("claimed", 1));
+  Prefs::FailWritesForTests(false);
+  EXPECT_TRUE(Prefs::SetInt("coins", 130));
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(store));
+  EXPECT_EQ(Prefs::GetInt("claimed"), 1);
+  EXPECT_EQ(Prefs::GetInt("coins"), 130);
+}
+
+// Save() notices a store file that vanished even with nothing to commit, and writes it again.
+TEST_F(PrefsSavingTest, SaveWritesAVanishedStoreAgain) {
+  ASSERT_TRUE(Prefs::Open(store));
+  ASSERT_TRUE(Prefs::SetInt("k", 5));
+  ASSERT_TRUE(Files::Delete(store));
+  EXPECT_TRUE(Prefs::Save());
+  EXPECT_NE(Prefs::SaveProblem().find("vanished"), std::string::npos) << Prefs::SaveProblem();
+  EXPECT_TRUE(fs::exists(store));
+  EXPECT_EQ(StoredK(), -1) << "the app still holds the store";
+  Prefs::Close();
+  EXPECT_EQ(StoredK(), 5);
 }
 
 }  // namespace

@@ -1,0 +1,343 @@
+// The preferences store against what happens to its files: damaged, cut or deleted journals
+// (the store's own after a kill, and the WAL an earlier version left), an empty main file
+// beside its WAL, the store deleted, replaced or its folder removed during a run, a second
+// process on the same store, a read-only folder, a full disk and a file-size limit.
+//
+// Every case runs the same way: a store holding progress (p0..p29) is left as a killed run
+// leaves it, the case's damage is done to the closed files, and a run (a child process)
+// opens the store, reads the progress, writes, lets the case act while the store is open,
+// writes again and ends. Afterwards the store is opened again and checked.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Prefs.h"
+#include "tests/engine/prefs_fixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kProgress = 30;
+const std::string kBig(40 * 1024, 'b');  // a write that needs new pages
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void FlipBit(const fs::path& p, size_t offset) {
+  std::string b = Bytes(p);
+  ASSERT_GT(b.size(), offset) << p;
+  b[offset] = static_cast<char>(b[offset] ^ 0x10);
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
+}
+
+void Truncate(const fs::path& p, size_t size) {
+  if (fs::exists(p)) fs::resize_file(p, std::min<uintmax_t>(size, fs::file_size(p)));
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// How the store was left before the case.
+enum class Seed {
+  Killed,     // this store, its writer killed
+  LegacyWal,  // an earlier version's WAL store, its writer killed: the progress is in the WAL
+  // The same, its WAL started again after a checkpoint: the last writes are at the WAL's
+  // start, an older generation's frames after them.
+  LegacyWalRestarted,
+};
+
+struct Env {
+  fs::path dir;
+  std::string store;
+  std::string wal() const { return store + "-wal"; }
+  std::string journal() const { return store + "-journal"; }
+};
+
+struct Case {
+  const char* name;
+  Seed seed;
+  std::function<void(const Env&)> damage;  // on the closed files, before the run
+  std::function<int(const Env&)> during;   // while the run holds the store open; 0: all held
+  // In the run: before its first write, and before its later ones.
+  std::function<void()> runStarts, runGoesOn;
+  bool unprivileged;  // the run gives up root's rights, so file modes apply
+  bool progressKept;  // the run reads every seeded value, and the store holds them after it
+  bool runSaved;      // the run's writes are in the store after it
+  bool told;          // the run's save problem is told once (else never)
+  bool keptAside;     // a copy is kept beside the store (a journal's copy byte for byte)
+};
+
+// False (with a failure) when the store could not be made.
+bool SeedStore(const Env& env, Seed seed) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (seed == Seed::Killed) {
+      if (!Prefs::Open(env.store)) ::_exit(2);
+      for (int i = 0; i < kProgress; ++i)
+        if (!Prefs::SetInt("p" + std::to_string(i), i)) ::_exit(3);
+    } else {
+      sqlite3* db = nullptr;
+      if (sqlite3_open(env.store.c_str(), &db) != SQLITE_OK) ::_exit(2);
+      if (sqlite3_exec(db,
+                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0;"
+                       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                       nullptr, nullptr, nullptr) != SQLITE_OK)
+        ::_exit(3);
+      for (int i = 0; i < kProgress; ++i) {
+        if (seed == Seed::LegacyWalRestarted && i == kProgress - 2 &&
+            sqlite3_exec(db, "PRAGMA wal_checkpoint(FULL)", nullptr, nullptr, nullptr) != SQLITE_OK)
+          ::_exit(5);
+        const std::string sql =
+            "INSERT INTO prefs VALUES('p" + std::to_string(i) + "', 1, " + std::to_string(i) + ")";
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(4);
+      }
+    }
+    ::kill(::getpid(), SIGKILL);
+  }
+  const int rc = WaitFor(pid);
+  EXPECT_EQ(rc, 100 + SIGKILL) << "the seeding writer";
+  if (rc != 100 + SIGKILL) return false;
+  std::error_code ec;
+  if (seed != Seed::Killed && fs::file_size(env.wal(), ec) <= 32u * 4096) {
+    ADD_FAILURE() << "the progress is not in the WAL";
+    return false;
+  }
+  return true;
+}
+
+// The run: a child process; its exit code says what did not hold (0: all held).
+int RunCase(const Env& env, const Case& c, int readyFd, int goFd) {
+  ::signal(SIGXFSZ, SIG_IGN);  // as the app does: a file-size limit fails a write
+  if (c.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 90;
+  int told = 0;
+  Prefs::SetProblemListener([&](const std::string&) { ++told; });
+  Prefs::Open(env.store);
+  if (c.progressKept)
+    for (int i = 0; i < kProgress; ++i)
+      if (Prefs::GetInt("p" + std::to_string(i), -1) != i) return 10;
+  if (c.runStarts) c.runStarts();
+  Prefs::SetString("run1", kBig);
+  // The run sees what it wrote, saved or not.
+  if (Prefs::GetString("run1") != kBig) return 11;
+  char byte = 1;
+  if (::write(readyFd, &byte, 1) != 1 || ::read(goFd, &byte, 1) != 1) return 12;
+  if (c.runGoesOn) c.runGoesOn();
+  Prefs::SetInt("run2", 2);
+  Prefs::DeleteKey("p0");
+  Prefs::SetInt("p0", 0);
+  Prefs::SetInt("run3", 3);
+  Prefs::Save();
+  if (c.progressKept)
+    for (int i = 0; i < kProgress; ++i)
+      if (Prefs::GetInt("p" + std::to_string(i), -1) != i) return 13;
+  if (Prefs::GetInt("run3") != 3) return 14;
+  if (told != (c.told ? 1 : 0)) return 20 + told;
+  if (c.runSaved && Prefs::Unsaved()) return 15;
+  Prefs::Close();
+  return 0;
+}
+
+// A second process opening the store the run holds: told it is in use, it saves nothing.
+int SecondCopy(const Env& env) {
+  Prefs::Close();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (Prefs::Open(env.store)) ::_exit(1);
+    if (!Prefs::InUse() || Prefs::Saving()) ::_exit(2);
+    if (Prefs::SaveProblem().find("in use") == std::string::npos) ::_exit(3);
+    if (Prefs::SetInt("second", 1)) ::_exit(4);
+    Prefs::Close();
+    ::_exit(0);
+  }
+  return WaitFor(pid);
+}
+
+// A file-size limit just above what the store takes now; raised again later.
+void LimitFileSize(const std::string& store) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(fs::file_size(store) + 8 * 1024);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+void LiftFileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+size_t MiddleFrame(const Env& env) {
+  const size_t frames = (fs::file_size(env.wal()) - 32) / (24 + 4096);
+  return 32 + (frames / 2) * (24 + 4096) + 24 + 1000;
+}
+
+class PrefsDamageTest : public prefstest::PrefsTest {};
+
+TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
+  const auto none = [](const Env&) {};
+  std::string otherStore;
+  const Case cases[] = {
+      {"killed run, its journal deleted", Seed::Killed,
+       [](const Env& e) {
+         Files::Delete(e.journal());
+         Files::Delete(e.wal());
+       },
+       nullptr, nullptr, nullptr, false, true, true, false, false},
+      {"killed run, its journal cut off", Seed::Killed,
+       [](const Env& e) {
+         Truncate(e.journal(), 0);
+         Truncate(e.wal(), 100);
+       },
+       nullptr, nullptr, nullptr, false, true, true, false, false},
+      {"killed run, a journal bit flipped", Seed::Killed,
+       [](const Env& e) {
+         if (fs::exists(e.wal()) && fs::file_size(e.wal()) > 12) FlipBit(e.wal(), 12);
+         if (fs::exists(e.journal()) && fs::file_size(e.journal()) > 12) FlipBit(e.journal(), 12);
+       },
+       nullptr, nullptr, nullptr, false, true, true, false, false},
+      {"killed in a commit, the store and its journal damaged", Seed::Killed,
+       [](const Env& e) {
+         std::string main = Bytes(e.store);
+         ASSERT_GT(main.size(), 4096u + 300u);
+         for (size_t i = 4096; i < 4096 + 300; ++i) main[i] = '\x5a';
+         std::ofstream(e.store, std::ios::binary | std::ios::trunc) << main;
+         std::ofstream(e.journal(), std::ios::binary | std::ios::trunc) << std::string(4096, '\xa5');
+       },
+       nullptr, nullptr, nullptr, false, false, true, false, true},
+      {"earlier version's WAL, sound", Seed::LegacyWal, none, nullptr, nullptr, nullptr, false, true, true, false,
+       false},
+      {"earlier version's WAL, started again after a checkpoint", Seed::LegacyWalRestarted, none, nullptr, nullptr,
+       nullptr, false, true, true, false, false},
+      {"earlier version's WAL, a header bit flipped", Seed::LegacyWal,
+       [](const Env& e) { FlipBit(e.wal(), 12); }, nullptr, nullptr, nullptr, false, false, true, true, true},
+      {"earlier version's WAL, a frame bit flipped", Seed::LegacyWal,
+       [](const Env& e) { FlipBit(e.wal(), MiddleFrame(e)); }, nullptr, nullptr, nullptr, false, false, true, true,
+       true},
+      {"earlier version's WAL, cut off", Seed::LegacyWal,
+       [](const Env& e) { Truncate(e.wal(), fs::file_size(e.wal()) - 1000); }, nullptr, nullptr, nullptr, false,
+       false, true, true, true},
+      {"earlier version's WAL beside an empty main file", Seed::LegacyWal,
+       [](const Env& e) { Truncate(e.store, 0); }, nullptr, nullptr, nullptr, false, true, true, false, true},
+      {"store deleted during the run", Seed::Killed, none,
+       [](const Env& e) { return Files::Delete(e.store) ? 0 : 1; }, nullptr, nullptr, false, true, true, true,
+       false},
+      {"store replaced during the run", Seed::Killed, none,
+       [](const Env& e) { return prefstest::ReplaceWithAnotherStore(e.store, "p1") ? 0 : 1; },
+       nullptr, nullptr, false, true, true, true, true},
+      {"store's folder removed during the run", Seed::Killed, none,
+       [](const Env& e) { return Files::DeleteTree(e.dir) ? 0 : 1; }, nullptr, nullptr, false, true, true, true,
+       false},
+      {"a second process opens the store", Seed::Killed, none, [](const Env& e) { return SecondCopy(e); }, nullptr,
+       nullptr, false, true, true, false, false},
+      {"read-only folder", Seed::Killed,
+       [](const Env& e) { fs::permissions(e.dir, fs::perms::owner_read | fs::perms::owner_exec |
+                                                     fs::perms::group_read | fs::perms::group_exec |
+                                                     fs::perms::others_read | fs::perms::others_exec); },
+       nullptr, nullptr, nullptr, true, true, false, true, false},
+      {"read-only folder, earlier version's WAL", Seed::LegacyWal,
+       [](const Env& e) {
+         fs::permissions(e.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+       },
+       nullptr, nullptr, nullptr, true, true, false, true, false},
+      {"full disk, space returns", Seed::Killed, none, nullptr, [] { Prefs::FailWritesForTests(true); },
+       [] { Prefs::FailWritesForTests(false); }, false, true, true, true, false},
+      {"file-size limit, lifted again", Seed::Killed, none, nullptr, [] {},
+       [] { LiftFileSizeLimit(); }, false, true, true, true, false},
+  };
+  fs::permissions(root, fs::perms::all);  // an unprivileged run reaches its folder
+  ::signal(SIGPIPE, SIG_IGN);              // a run that ended early closed its pipe
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    env.dir = root / std::to_string(index++);
+    fs::create_directories(env.dir);
+    fs::permissions(env.dir, fs::perms::all);
+    env.store = (env.dir / "prefs.sqlite").string();
+    Prefs::Close();
+    if (!SeedStore(env, c.seed)) continue;
+    c.damage(env);
+    const std::string walBefore = fs::exists(env.wal()) ? Bytes(env.wal()) : "";
+    const std::string journalBefore = fs::exists(env.journal()) ? Bytes(env.journal()) : "";
+
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const bool sizeLimited = std::string(c.name).rfind("file-size", 0) == 0;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (sizeLimited) LimitFileSize(env.store);
+      ::_exit(RunCase(env, c, ready[1], go[0]));
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    // The limit only keeps a stuck run from hanging the test.
+    pollfd pfd{ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool started = ::poll(&pfd, 1, 60000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    EXPECT_TRUE(started);
+    if (started && c.during) {
+      EXPECT_EQ(c.during(env), 0) << "while the store was open";
+    }
+    if (started) {
+      EXPECT_EQ(::write(go[1], &byte, 1), 1);
+    }
+    ::close(ready[0]);
+    ::close(go[1]);
+    EXPECT_EQ(WaitFor(pid), 0) << "the run's checks (see RunCase)";
+
+    // Afterwards, as the next start opens it.
+    std::error_code ec;
+    fs::permissions(env.dir, fs::perms::all, ec);
+    EXPECT_FALSE(ec) << "the store's folder is there";
+    EXPECT_TRUE(Prefs::Open(env.store)) << "the store opens again";
+    if (c.progressKept) {
+      for (int i = 0; i < kProgress; ++i) {
+        EXPECT_EQ(Prefs::GetInt("p" + std::to_string(i), -1), i) << "p" << i;
+      }
+    }
+    EXPECT_EQ(Prefs::GetString("run1") == kBig, c.runSaved);
+    EXPECT_EQ(Prefs::GetInt("run3"), c.runSaved ? 3 : 0);
+    EXPECT_FALSE(Prefs::HasKey("second"));
+    Prefs::Close();
+    EXPECT_FALSE(fs::exists(env.wal())) << "no WAL is left";
+    EXPECT_FALSE(fs::exists(env.store + "-shm"));
+
+    std::vector<fs::path> aside;
+    for (auto& f : fs::directory_iterator(env.dir, ec))
+      if (f.path().filename().string().find(".corrupt-") != std::string::npos) aside.push_back(f.path());
+    EXPECT_EQ(!aside.empty(), c.keptAside);
+    for (const auto& [suffix, before] : {std::pair{"-wal", walBefore}, std::pair{"-journal", journalBefore}}) {
+      if (!c.keptAside || before.empty()) continue;
+      bool kept = false;
+      for (auto& p : aside) kept |= p.string().ends_with(suffix) && Bytes(p) == before;
+      EXPECT_TRUE(kept) << "the journal " << suffix << " is kept byte for byte";
+    }
+  }
+}
+
+}  // namespace
