@@ -3,7 +3,8 @@
 // solver finds an answer from its pairs alone. The guide and the hint play the stored answer,
 // so the exact counter proves every level has that one answer and no other. No two levels are
 // alike (also turned or mirrored); boards grow, and within a board size the solver's search
-// steps rise. The catalogue count matches the section.
+// steps rise. The catalogue count matches the section. The play scene's pair colours stay
+// far apart (CIE76) for every pair count the section holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +20,26 @@
 #include "data/prefs/JsonHelper.h"
 #include "engine/scene/Resources.h"
 #include "engine/testing/Harness.h"
+#include "puzzles/common/ColourDistance.h"
 #include "puzzles/flow_onestroke/flow/FlowLevelManager.h"
 #include "puzzles/flow_onestroke/flow/rules/FlowCounter.h"
 
 namespace {
+
+// The first list of colours named TargetColors in a scene file, as 0xRRGGBB.
+bool FindTargetColors(const nlohmann::json& node, std::vector<unsigned>& out) {
+  if (node.is_object()) {
+    if (auto it = node.find("TargetColors"); it != node.end() && it->is_array()) {
+      for (const auto& c : *it) out.push_back(static_cast<unsigned>(std::stoul(c.get<std::string>().substr(0, 6), nullptr, 16)));
+      return true;
+    }
+  }
+  if (node.is_object() || node.is_array()) {
+    for (const auto& child : node)
+      if (FindTargetColors(child, out)) return true;
+  }
+  return false;
+}
 
 // The level's pairs, sorted, under one of the eight turns and mirrors of its grid.
 std::vector<std::pair<int, int>> PairsUnder(const flow::Graph& g, int t) {
@@ -93,6 +110,22 @@ TEST(FlowShippedLevels, EveryLevelReadsHoldsItsAnswerAndSolves) {
     }
     lastSide = g.side();
     lastSteps = fresh.lastSolveSteps;
+  }
+  std::ifstream sceneFile(std::string(KIVORA_SOURCE_DIR) + "/assets/scenes/FlowGamePlay.json");
+  std::stringstream scene;
+  scene << sceneFile.rdbuf();
+  std::vector<unsigned> colours;
+  ASSERT_TRUE(FindTargetColors(nlohmann::json::parse(scene.str()), colours));
+  std::set<size_t> pairCounts;
+  for (const flow::Graph& g : graphs) pairCounts.insert(g.answer.size());
+  ASSERT_GE(colours.size(), *pairCounts.rbegin());
+  for (size_t pairs : pairCounts) {
+    for (size_t a = 0; a < pairs; ++a) {
+      for (size_t b = a + 1; b < pairs; ++b) {
+        EXPECT_GE(puzzles::Cie76(colours[a], colours[b]), 40.0)
+            << "colours " << a << " and " << b << " of a " << pairs << "-pair level";
+      }
+    }
   }
   EXPECT_EQ(smallest, 5);
   EXPECT_EQ(largest, 9);
