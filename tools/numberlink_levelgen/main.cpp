@@ -1,6 +1,8 @@
 // numberlink_levelgen: makes the shipped number-link section with the module's seeded level
-// maker, checks every level by playing its stored solution on the module's play board, and
-// can check an existing section file the same way.
+// maker, keeps only levels with exactly one solution (the hint places bridges from the
+// stored one, so no other may win), proved by the exact counter, orders the levels of each
+// board size by the counter's search nodes, checks every level by playing its stored solution
+// on the module's play board, and can check an existing section file the same way.
 //
 // Usage: numberlink_levelgen [--seed N] [--count N] [--out FILE]
 //        numberlink_levelgen --check FILE
@@ -9,9 +11,11 @@
 // stdout without --out. Levels 0 and 1 are the two guide boards (3 by 3 with numbers at
 // cells 1 and 7; 5 by 5 with numbers at cells 2, 12, 22); the others grow from 5 by 5 to
 // 10 by 10 and up to 25 numbers. With --out, and with --check, one line per level on stdout:
-//   "<index> size=<n> numbers=<n> bridges=<n> ok"
-// Exit code 0 on success, 1 when a level cannot be made or its solution fails the win test,
+//   "<index> size=<n> numbers=<n> bridges=<n> answers=<1|2+> nodes=<n> ok"
+// Exit code 0 on success, 1 when a level cannot be made, its solution fails the win test or it
+// has another solution,
 // 2 on a usage error or an unreadable file.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +25,7 @@
 
 #include "data/prefs/JsonHelper.h"
 #include "engine/platform/Files.h"
+#include "puzzles/lines/numberlink/rules/NumberLinkCounter.h"
 #include "puzzles/lines/numberlink/rules/NumberLinkLevelMaker.h"
 #include "tools/common/ToolCommon.h"
 
@@ -29,14 +34,20 @@ namespace {
 using NumberLink::NumberLinkLevel;
 using NumberLink::NumberValue;
 
+// Levels drawn for one place of the section before the tool gives up on one solution.
+constexpr int kUniqueAttempts = 20000;
+
 int Usage(int code) {
   (code == 0 ? std::cout : std::cerr)
       << "usage: numberlink_levelgen [--seed N] [--count N] [--out FILE]\n"
          "       numberlink_levelgen --check FILE\n"
          "  writes the number-link section {\"list\":[...]} (default 45 levels, one per line);\n"
          "  levels 0 and 1 are the guide boards, then 5x5 growing to 10x10, up to 25 numbers\n"
-         "  with --out or --check, prints \"<index> size=<n> numbers=<n> bridges=<n> ok\" per level\n"
-         "  exit 0 ok, 1 a level cannot be made or fails the win test, 2 usage or file error\n";
+         "  every level has exactly one solution (exact count), easier first within a size\n"
+         "  with --out or --check, prints \"<index> size=<n> numbers=<n> bridges=<n> answers=<n> nodes=<n> ok\"\n"
+         "  per level (answers counts to 2)\n"
+         "  exit 0 ok, 1 a level cannot be made, fails the win test or has another solution,\n"
+         "  2 usage or file error\n";
   return code;
 }
 
@@ -64,9 +75,15 @@ int Bridges(const NumberLinkLevel& level) {
   return n / 2;
 }
 
-void Report(size_t index, const NumberLinkLevel& level) {
-  std::printf("%zu size=%d numbers=%zu bridges=%d ok\n", index, level.size, level.hints.size(),
-              Bridges(level));
+// True when the level wins with its stored solution and has no other.
+bool Report(size_t index, const NumberLinkLevel& level) {
+  uint64_t nodes = 0;
+  const int answers = NumberLink::CountSolutions(level, 2, &nodes);
+  const bool ok = answers == 1 && NumberLink::SolutionSatisfies(level);
+  std::printf("%zu size=%d numbers=%zu bridges=%d answers=%d nodes=%llu %s\n", index, level.size,
+              level.hints.size(), Bridges(level), answers, static_cast<unsigned long long>(nodes),
+              ok ? "ok" : "FAILED");
+  return ok;
 }
 
 std::string SectionText(const std::vector<NumberLinkLevel>& levels) {
@@ -92,15 +109,8 @@ int Check(const std::string& path) {
     return 2;
   }
   int failed = 0;
-  for (size_t i = 0; i < list.list.size(); ++i) {
-    if (NumberLink::SolutionSatisfies(list.list[i])) {
-      Report(i, list.list[i]);
-    } else {
-      std::printf("%zu size=%d numbers=%zu bridges=%d FAILED\n", i, list.list[i].size,
-                  list.list[i].hints.size(), Bridges(list.list[i]));
-      ++failed;
-    }
-  }
+  for (size_t i = 0; i < list.list.size(); ++i)
+    if (!Report(i, list.list[i])) ++failed;
   return failed ? 1 : 0;
 }
 
@@ -123,24 +133,43 @@ int main(int argc, char** argv) {
   std::mt19937 random(seed);
   std::vector<NumberLinkLevel> levels = GuideLevels();
   const int made = count - 2;
+  std::vector<std::pair<uint64_t, NumberLinkLevel>> ofSize;  // (search nodes, level) of one size
+  auto flush = [&] {
+    std::stable_sort(ofSize.begin(), ofSize.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : ofSize) levels.push_back(std::move(entry.second));
+    ofSize.clear();
+  };
+  int lastSize = 0;
   for (int i = 0; i < made; ++i) {
     const double t = made > 1 ? static_cast<double>(i) / (made - 1) : 0;
     const int size = 5 + static_cast<int>(t * 5.999);  // 5 .. 10
+    if (size != lastSize) flush();
+    lastSize = size;
     const int places = ((size + 1) / 2) * ((size + 1) / 2);
     const int local = i % 4;  // a small wave of difficulty inside each size
     int numbers = static_cast<int>(places * (0.55 + 0.1 * local + 0.15 * t));
     numbers = std::max(4, std::min({numbers, places, 25}));
-    auto level = NumberLink::MakeLevelWithRetries(size, numbers, random);
+    std::optional<NumberLinkLevel> level;
+    uint64_t nodes = 0;
+    for (int attempt = 0; attempt < kUniqueAttempts && !level; ++attempt) {
+      level = NumberLink::MakeLevelWithRetries(size, numbers, random);
+      if (!level) break;
+      const bool seen = std::any_of(ofSize.begin(), ofSize.end(), [&](const auto& e) {
+        return NumberLink::IsSameLevel(&e.second, &*level);
+      });
+      if (seen || NumberLink::CountSolutions(*level, 2, &nodes) != 1) level.reset();
+    }
     if (!level) {
-      std::cerr << "numberlink_levelgen: level " << levels.size() << " (" << size << "x" << size << ", "
-                << numbers << " numbers) cannot be made\n";
+      std::cerr << "numberlink_levelgen: level " << levels.size() + ofSize.size() << " (" << size << "x" << size
+                << ", " << numbers << " numbers) with one solution cannot be made\n";
       return 1;
     }
-    levels.push_back(*level);
+    ofSize.push_back({nodes, *level});
   }
+  flush();
   for (size_t i = 0; i < levels.size(); ++i)
-    if (!NumberLink::SolutionSatisfies(levels[i])) {
-      std::cerr << "numberlink_levelgen: level " << i << " fails the win test\n";
+    if (!NumberLink::SolutionSatisfies(levels[i]) || NumberLink::CountSolutions(levels[i], 2) != 1) {
+      std::cerr << "numberlink_levelgen: level " << i << " fails the win test or has another solution\n";
       return 1;
     }
   const std::string text = SectionText(levels);

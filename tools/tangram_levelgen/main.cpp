@@ -7,14 +7,17 @@
 // "obstaclePieces":[],"cellCount":10}, ...]} with one level per line - to FILE (standard
 // output without --out). Level i of the L (default 50) asks for A + (B - A) * i / (L - 1)
 // pieces (rounded down). Each piece count is one generator request of 200 levels, seeded
-// from S and the count; its levels are checked in order (tangram::ValidateLevel) and the
-// passing ones are used, so the same arguments always give the same file. A request that
+// from S and the count; its levels are checked in order (tangram::ValidateShippedLevel: sound,
+// no piece thinner than half a cell) and the passing ones are used, leaving out a level whose
+// pieces repeat an earlier level's (also turned or mirrored), so the same arguments always
+// give the same file. A request that
 // yields too few passing levels fails with exit status 1. --check reads a chapter file and
 // prints "level <i>: <pieces> pieces ok" or "level <i>: <reason>" per level, then
 // "<n> levels, <bad> bad"; the exit status is 1 when a level is bad or the file does not
 // read, 2 for bad arguments.
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,8 @@ const char* kHelp =
     "       tangram_levelgen --check FILE\n"
     "Makes a chapter of L (default 50) tangram levels; level i asks for A + (B - A) * i / (L - 1)\n"
     "pieces. Only levels that pass the level check (pieces at their solution places cover the\n"
-    "board without overlap or gap and each is accepted there) are written.\n"
+    "board without overlap or gap and each is accepted there; no piece thinner than half a cell)\n"
+    "and repeat no earlier level's pieces (also turned or mirrored) are written.\n"
     "Output: the chapter's JSON text form, one level per line:\n"
     "  {\"chapterIndex\":N,\"levels\":[\n  {\"pieces\":[...],\"obstaclePieces\":[],\"cellCount\":10},\n  ...]}\n"
     "--check FILE prints \"level <i>: <pieces> pieces ok\" or \"level <i>: <reason>\" per level and\n"
@@ -39,7 +43,7 @@ const char* kHelp =
 int Check(const std::string& path) {
   return tool::CheckChapterFile(
       "tangram_levelgen", path, [](const std::string& text, std::string* error) { return tangram::ParseChapter(text, error); },
-      [](const auto& level) { return tangram::ValidateLevel(level); }, [](const auto& level) { return level.pieces.size(); });
+      [](const auto& level) { return tangram::ValidateShippedLevel(level); }, [](const auto& level) { return level.pieces.size(); });
 }
 
 }  // namespace
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
   }
   std::map<int, std::vector<tangram::LevelData>> pools;
   std::map<int, size_t> used;
+  std::set<std::string> shapes;
   std::string text = "{\"chapterIndex\":" + std::to_string(chapter) + ",\"levels\":[";
   for (int i = 0; i < count; ++i) {
     const int pieces = from + (to - from) * i / (count - 1);
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
       auto& pool = pools[pieces];
       int rejected = 0;
       for (auto& level : batch.levels) {
-        if (tangram::ValidateLevel(level).empty()) {
+        if (tangram::ValidateShippedLevel(level).empty()) {
           pool.push_back(std::move(level));
         } else {
           ++rejected;
@@ -86,11 +91,13 @@ int main(int argc, char** argv) {
     }
     auto& pool = pools[pieces];
     size_t& next = used[pieces];
+    while (next < pool.size() && shapes.count(tangram::LevelShapeKey(pool[next]))) ++next;
     if (next >= pool.size()) {
       std::fprintf(stderr, "tangram_levelgen: level %d: too few sound levels of %d pieces\n", i, pieces);
       return 1;
     }
     TangramChapterData one;
+    shapes.insert(tangram::LevelShapeKey(pool[next]));
     one.levels.push_back(pool[next++]);
     tool::AppendLevelLine(text, i, tangram::ChapterText(one));
   }

@@ -1,7 +1,10 @@
 // Every shipped colour-ordering level, read as the game reads it (GameConfig::GetSectionStr):
 // at least 40 of each level type, each one sound (CheckLevel: runs are gradients, twins
 // paired, colours distinct), the catalogue count right, and the section is what the seeded
-// generator makes. Also the checker itself on faulty levels.
+// generator makes. The win test takes only the stored arrangement, so the exact counter proves
+// no other arrangement reads as gradients; every two colours of a board are at least 5 apart
+// (CIE76) and no two runs touch side by side (CheckShippedLevel). Also the checker itself on
+// faulty levels.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -34,8 +37,8 @@ TEST(BlendokuShippedLevels, EveryLevelIsSoundAndEachTypeHasForty) {
   std::map<int, int> perType;
   for (size_t i = 0; i < levels.size(); ++i) {
     ++perType[levels[i].gameType];
-    for (const std::string& problem : CheckLevel(levels[i]))
-      ADD_FAILURE() << "level " << i << ": " << problem;
+    for (const std::string& problem : Blendoku::CheckShippedLevel(levels[i]))
+      ADD_FAILURE() << "level " << i << " (type " << levels[i].gameType << "): " << problem;
     std::mt19937 rng(static_cast<uint32_t>(i));
     const Board b = Board::Build(levels[i], {}, rng);
     EXPECT_FALSE(b.IsComplete()) << "level " << i << " starts solved";
@@ -103,4 +106,22 @@ TEST(BlendokuLevelSource, BlankLinesAndLineEndsReadAlike) {
   EXPECT_EQ(LevelData::SerializeData(lf[0]), a);
   EXPECT_TRUE(BlendokuLevelManager::ParseSection("").empty());
   EXPECT_THROW(BlendokuLevelManager::ParseSection(a + "\nbroken"), std::invalid_argument);
+}
+
+TEST(BlendokuCheck, ArrangementsColoursAndTouchingRuns) {
+  // One run with no cell shown reads as well backwards; showing one end leaves one way.
+  const LevelData open = LevelData::ParseData("2|5|0,0,0,-1,FF0000,1;1,1,0,-1,800080,1;2,2,0,-1,0000FF,1");
+  EXPECT_EQ(Blendoku::CountArrangements(open, 2), 2);
+  const LevelData anchored = LevelData::ParseData("0|5|0,0,0,-1,FF0000,1;1,1,0,-1,800080,0;2,2,0,-1,0000FF,0");
+  EXPECT_EQ(Blendoku::CountArrangements(anchored, 2), 1);
+  EXPECT_TRUE(Blendoku::CheckShippedLevel(anchored).empty());
+  // Two colours a player cannot tell apart (AD9A93 beside AF9C95).
+  const LevelData close = LevelData::ParseData("0|5|0,0,0,-1,AD9A93,1;1,1,0,-1,AE9B94,0;2,2,0,-1,AF9C95,0");
+  EXPECT_LT(Blendoku::SmallestColourDistance(close), 5.0);
+  // Two parallel runs side by side.
+  const LevelData touching = LevelData::ParseData(
+      "0|5|0,0,0,-1,FF0000,1;1,1,0,-1,800080,0;2,2,0,-1,0000FF,1;5,0,1,-1,00FF00,1;6,1,1,-1,808000,0;"
+      "7,2,1,-1,FFFF00,1");
+  EXPECT_TRUE(Blendoku::RunsTouch(touching));
+  EXPECT_FALSE(Blendoku::RunsTouch(anchored));
 }

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "puzzles/flow_onestroke/flow/rules/FlowCounter.h"
+#include "puzzles/flow_onestroke/flow/rules/FlowGenerator.h"
 #include "puzzles/flow_onestroke/flow/rules/FlowGraph.h"
 
 using flow::Graph;
@@ -225,5 +228,27 @@ TEST(FlowGraph, RouteSearch) {
     g.at(1)->reachable = false;
     auto r = g.ASearch(g.at(0), g.at(8), cost);
     EXPECT_FALSE(r);
+  }
+}
+
+TEST(FlowCounter, TellsOneAnswerFromMore) {
+  // The pairs of this board can also be joined another way.
+  const flow::Graph two = flow::Graph::fromString("0|5,2&7&12&17|4&9&14&19&24&23&22&21&16|20&15&10&11&6&5&0&1|18&13&8&3");
+  EXPECT_EQ(flow::FlowCounter::countAnswers(two, 2), 2);
+  EXPECT_EQ(flow::FlowCounter::countAnswers(two, 1), 1);
+  const flow::Graph one = flow::Graph::fromString("0|5,20&15&10&11&12&7&2|16&21&22&17&18&23&24&19|6&1&0&5|13&14&9&4&3&8");
+  EXPECT_EQ(flow::FlowCounter::countAnswers(one, 2), 1);
+  // A pair that cannot be joined without leaving cells empty or crossing has no answer.
+  EXPECT_EQ(flow::FlowCounter::countAnswers(2, {{0, 3}, {1, 2}}, 2), 0);
+  EXPECT_EQ(flow::FlowCounter::countAnswers(3, {{0, 8}}, 2), 2);
+}
+
+TEST(FlowGenerator, UniqueLevelsHaveOneAnswer) {
+  std::mt19937 rng(7);
+  for (int k = 0; k < 3; ++k) {
+    auto g = flow::FlowGenerator::generateUnique(6, 5, rng, 100000);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(flow::FlowCounter::countAnswers(*g, 2), 1);
+    EXPECT_EQ(g->answer.size(), 5u);
   }
 }

@@ -3,10 +3,13 @@
 // their messages and the win test, hints, hint bridges over a reset, and the touch rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "puzzles/lines/numberlink/rules/NumberLinkCounter.h"
+#include "puzzles/lines/numberlink/rules/NumberLinkLevelMaker.h"
 #include "puzzles/lines/numberlink/rules/NumberLinkPlay.h"
 
 namespace {
@@ -468,3 +471,28 @@ TEST(NumberLinkTypes, SidesAndIndices) {
 }
 
 }  // namespace
+
+TEST(NumberLinkCounter, TellsOneSolutionFromMore) {
+  // Four corners of a 3 by 3 board: with 2 on each, only the ring of single bridges links
+  // them all; with 3 on each, the doubles can go either way round.
+  auto corners = [](int total) {
+    NumberLinkLevel level;
+    level.size = 3;
+    for (int index : {0, 2, 6, 8}) {
+      NumberValue v;
+      v.index = index;
+      v.values = {std::min(total, 2), std::max(total - 2, 0), 0, 0};  // only the total counts
+      level.hints.push_back(v);
+    }
+    return level;
+  };
+  std::vector<NumberLinkLevel> found;
+  EXPECT_EQ(CountSolutions(corners(2), 2, nullptr, &found), 1);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(SolutionSatisfies(found[0]));
+  found.clear();
+  EXPECT_EQ(CountSolutions(corners(3), 2, nullptr, &found), 2);
+  for (const auto& layout : found) EXPECT_TRUE(SolutionSatisfies(layout));
+  EXPECT_EQ(CountSolutions(corners(3), 1), 1);
+  EXPECT_EQ(CountSolutions(corners(1), 2), 0);
+}

@@ -1,6 +1,9 @@
 // Every shipped number-link level, read the way the game reads it (catalogue record,
 // ciphered section text), wins with its stored solution on the play board, and the section
 // keeps to the promised sizes; the guide resource holds the boards the guide scripts expect.
+// The hint places bridges from the stored solution, so the exact counter proves each level
+// has that one solution and no other (every layout it finds also wins on the play board); no
+// two levels are alike, boards grow, and within a size the counter's search nodes rise.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +14,7 @@
 #include "data/prefs/JsonHelper.h"
 #include "engine/scene/Resources.h"
 #include "engine/testing/Harness.h"
+#include "puzzles/lines/numberlink/rules/NumberLinkCounter.h"
 #include "puzzles/lines/numberlink/rules/NumberLinkLevelMaker.h"
 #include "puzzles/lines/numberlink/rules/NumberLinkPlay.h"
 
@@ -42,12 +46,32 @@ TEST(NumberLinkShippedLevels, EveryLevelWinsWithItsStoredSolution) {
     NumberLinkLevelList list;
     json_io::FromJson(OJson::parse(text), list);
     EXPECT_EQ(static_cast<int>(list.list.size()), s->Count) << "section " << s->Id;
+    int lastSize = 0;
+    uint64_t lastNodes = 0;
     for (size_t i = 0; i < list.list.size(); ++i) {
       const NumberLinkLevel& level = list.list[i];
       EXPECT_EQ(ValidateLevel(level), "") << "level " << i;
       EXPECT_LE(level.size, 10) << "level " << i;
       EXPECT_LE(level.hints.size(), 25u) << "level " << i;
       EXPECT_TRUE(SolutionSatisfies(level)) << "section " << s->Id << " level " << i;
+      std::vector<NumberLinkLevel> found;
+      uint64_t nodes = 0;
+      EXPECT_EQ(CountSolutions(level, 2, &nodes, &found), 1) << "section " << s->Id << " level " << i;
+      for (const NumberLinkLevel& layout : found) {
+        EXPECT_TRUE(SolutionSatisfies(layout)) << "section " << s->Id << " level " << i << " " << JsonHelper::SerializeObject(layout);
+      }
+      if (found.size() == 1) {
+        EXPECT_TRUE(IsSameLevel(&found[0], &level)) << "section " << s->Id << " level " << i;
+      }
+      for (size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(IsSameLevel(&list.list[j], &level)) << "levels " << j << " and " << i;
+      }
+      EXPECT_GE(level.size, lastSize) << "section " << s->Id << " level " << i;
+      if (level.size == lastSize) {
+        EXPECT_GE(nodes, lastNodes) << "section " << s->Id << " level " << i << " is easier than the one before";
+      }
+      lastSize = level.size;
+      lastNodes = nodes;
       sizes.insert(level.size);
     }
     total += list.list.size();

@@ -151,7 +151,7 @@ std::optional<LevelData> Attempt(const GenOptions& o, std::mt19937& rng) {
   }
 
   LevelData d = MakeLevelData(model, o.gameType, n);
-  if (!CheckLevel(d).empty()) return std::nullopt;
+  if (!CheckShippedLevel(d).empty()) return std::nullopt;
   return d;
 }
 
@@ -173,9 +173,12 @@ std::vector<LevelData> GenerateSection(int perType, uint32_t seed, std::string* 
       o.gameType = type;
       o.side = 5 + step;
       o.runs = (r == 0 ? 1 : 1 + step) + (type == GameType::GAME_TYPE_CLONE ? 1 : 0);
+      // With no cell shown, one run reads as well backwards: an unorder level needs a
+      // crossing off the middle of its runs to have one arrangement.
+      if (type == GameType::GAME_TYPE_UNORDER) o.runs = std::max(o.runs, 2);
       o.maxRun = std::min(o.side, 4 + step);
       o.hideShown = step >= 2 ? step - 1 : 0;
-      std::optional<LevelData> d = GenerateLevel(o, rng);
+      std::optional<LevelData> d = GenerateLevel(o, rng, 4000);
       if (!d) {
         if (error)
           *error = "no sound level of type " + std::to_string(type) + " at round " + std::to_string(r);

@@ -1,7 +1,8 @@
 // Seeded maker of colour-ordering levels, driving the editor's own graph model as an author
 // would: select cells as crossing runs, mark twin pairs (clone levels), choose colours at the
 // ends of runs while the gradient fill colours the rest, and keep the author's cells shown.
-// Every level returned passes CheckLevel; the same seed gives the same levels.
+// Every level returned passes CheckShippedLevel (one arrangement reads as gradients, colours
+// at least 5 apart, no runs touching); the same seed gives the same levels.
 #pragma once
 
 #include <cstdint>

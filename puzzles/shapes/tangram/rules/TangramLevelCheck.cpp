@@ -1,6 +1,8 @@
 #include "puzzles/shapes/tangram/rules/TangramLevelCheck.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "puzzles/shapes/tangram/rules/TangramCheckCollision.h"
@@ -88,6 +90,85 @@ std::string ValidateLevel(const LevelData& level) {
     if (verdict != TangramOverlap::COLLISION_NO)
       return "piece " + std::to_string(i) + " is refused at its place (" + std::to_string(verdict) + ")";
   }
+  return "";
+}
+
+namespace {
+
+double SegmentDistance(const TangramVec3& p, const TangramVec3& a, const TangramVec3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+using Corner = std::pair<int, int>;  // doubled lattice coordinates
+
+// The piece's outline turned or mirrored (t: bit 0 swaps x and y, bit 1 negates x, bit 2
+// negates y), moved to start at 0, 0, read from the corner and in the direction that give the
+// least sequence.
+std::vector<Corner> CanonicalOutline(const TangramPieceData& piece, int t) {
+  std::vector<Corner> v;
+  for (const TangramVec3& c : piece.vertexs) {
+    int x = static_cast<int>(std::lround(c.x * 2)), y = static_cast<int>(std::lround(c.y * 2));
+    if (t & 1) std::swap(x, y);
+    if (t & 2) x = -x;
+    if (t & 4) y = -y;
+    v.push_back({x, y});
+  }
+  if (v.empty()) return v;
+  const Corner low = *std::min_element(v.begin(), v.end());
+  for (Corner& c : v) c = {c.first - low.first, c.second - low.second};
+  std::vector<Corner> best;
+  for (int dir = 0; dir < 2; ++dir) {
+    for (size_t start = 0; start < v.size(); ++start) {
+      std::vector<Corner> seq;
+      for (size_t k = 0; k < v.size(); ++k) seq.push_back(v[(start + k) % v.size()]);
+      if (best.empty() || seq < best) best = seq;
+    }
+    std::reverse(v.begin(), v.end());
+  }
+  return best;
+}
+
+}  // namespace
+
+float PieceThickness(const TangramPieceData& piece) {
+  const auto& v = piece.vertexs;
+  const size_t m = v.size();
+  double thinnest = 1e9;
+  for (size_t i = 0; i < m; ++i)
+    for (size_t e = 0; e < m; ++e) {
+      const size_t f = (e + 1) % m;
+      if (e == i || f == i) continue;
+      thinnest = std::min(thinnest, SegmentDistance(v[i], v[e], v[f]));
+    }
+  return static_cast<float>(thinnest);
+}
+
+std::string LevelShapeKey(const LevelData& level) {
+  std::string best;
+  for (int t = 0; t < 8; ++t) {
+    std::vector<std::vector<Corner>> shapes;
+    for (const auto& p : level.pieces) shapes.push_back(CanonicalOutline(p, t));
+    for (const auto& p : level.obstaclePieces) shapes.push_back(CanonicalOutline(p, t));
+    std::sort(shapes.begin(), shapes.end());
+    std::string key = std::to_string(CellsOf(level)) + ":";
+    for (const auto& shape : shapes) {
+      for (const Corner& c : shape) key += std::to_string(c.first) + "," + std::to_string(c.second) + " ";
+      key += "|";
+    }
+    if (best.empty() || key < best) best = key;
+  }
+  return best;
+}
+
+std::string ValidateShippedLevel(const LevelData& level) {
+  std::string reason = ValidateLevel(level);
+  if (!reason.empty()) return reason;
+  for (size_t i = 0; i < level.pieces.size(); ++i)
+    if (PieceThickness(level.pieces[i]) < 0.5f - 1e-4f) return "piece " + std::to_string(i) + " is thinner than half a cell";
   return "";
 }
 

@@ -8,6 +8,7 @@
 // areas that differ), a self-crossing outline, a corner beyond the board, areas that do not
 // sum to the board's, a sample point covered by no piece or by two, or a piece that the
 // drop verdict (TangramOverlap::checkCollision, at board scale 1) refuses at its place.
+// PieceThickness, LevelShapeKey and ValidateShippedLevel hold the shipped levels to more.
 // Includes nothing of the engine.
 #pragma once
 
@@ -18,5 +19,17 @@
 namespace tangram {
 
 std::string ValidateLevel(const LevelData& level);
+
+// The thinnest place of a piece in cells: the least distance from a corner to an edge that
+// does not end at it (a triangle's least height, a strip's width).
+float PieceThickness(const TangramPieceData& piece);
+
+// A text two levels share exactly when they hold the same piece shapes (wherever they lie),
+// also when one level is the other turned or mirrored.
+std::string LevelShapeKey(const LevelData& level);
+
+// What a shipped level must meet: ValidateLevel, and no piece thinner than half a cell (a
+// thinner one shows as a hairline in the tray).
+std::string ValidateShippedLevel(const LevelData& level);
 
 }  // namespace tangram
