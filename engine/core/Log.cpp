@@ -1,7 +1,9 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -12,7 +14,10 @@ struct LogState {
   LogLevel stderrLevel = LogLevel::Info;
   bool capture = false;
   std::vector<LogLine> captured;
+  std::vector<std::pair<int, std::shared_ptr<const Log::Listener>>> listeners;
+  int nextListener = 1;
 };
+thread_local bool inListener = false;
 LogState& State() {
   static LogState s;
   return s;
@@ -31,15 +36,41 @@ const char* ToString(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   auto& s = State();
+  std::vector<std::shared_ptr<const Listener>> listeners;
+  {
+    std::lock_guard lock(s.mutex);
+    if (level >= s.stderrLevel) {
+      std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
+    }
+    if (s.file) {
+      std::fprintf(s.file, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
+      std::fflush(s.file);
+    }
+    if (s.capture) s.captured.push_back({level, std::string(text)});
+    if (!inListener)
+      for (auto& entry : s.listeners) listeners.push_back(entry.second);
+  }
+  if (listeners.empty()) return;
+  struct Leave {
+    ~Leave() { inListener = false; }
+  } leave;
+  inListener = true;
+  for (auto& l : listeners) (*l)(level, text);
+}
+
+int Log::AddListener(Listener listener) {
+  if (!listener) return 0;
+  auto& s = State();
   std::lock_guard lock(s.mutex);
-  if (level >= s.stderrLevel) {
-    std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
-  }
-  if (s.file) {
-    std::fprintf(s.file, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
-    std::fflush(s.file);
-  }
-  if (s.capture) s.captured.push_back({level, std::string(text)});
+  const int id = s.nextListener++;
+  s.listeners.emplace_back(id, std::make_shared<const Listener>(std::move(listener)));
+  return id;
+}
+
+void Log::RemoveListener(int id) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.listeners, [id](const auto& e) { return e.first == id; });
 }
 
 void Log::SetFile(const std::string& path) {

@@ -1,5 +1,5 @@
 // Engine log: info, warning, error and exception lines to stderr and to a log file.
-// Thread-safe. Tests can capture the lines written since a mark.
+// Thread-safe. Tests can capture the lines written since a mark; listeners see every line.
 #pragma once
 
 #include <fmt/format.h>
@@ -43,6 +43,13 @@ class Log {
   static std::vector<LogLine> Captured();
   static void ClearCaptured();
   static bool CapturedContains(std::string_view needle);
+
+  // Listeners of every written line (level, text), called on the writing thread after the
+  // line is written, outside the log's lock. A line a listener writes itself reaches no
+  // listener (no loops). AddListener returns an id for RemoveListener (0 for an empty one).
+  using Listener = std::function<void(LogLevel, std::string_view)>;
+  static int AddListener(Listener listener);
+  static void RemoveListener(int id);
 };
 
 const char* ToString(LogLevel level);

@@ -1,6 +1,7 @@
 #include "rewards/honor/HonorManager.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "data/prefs/OPrefs.h"
 #include "data/save/GameData.h"
@@ -38,8 +39,10 @@ void HonorManager::getUserExceed(std::function<void(bool)> onFinish) {
   if (onFinish) onFinish(false);
 }
 
-std::string HonorManager::IconName(int tier) { return "honor/tier" + std::to_string(tier % 3); }
-std::string HonorManager::FlagName(int tier) { return "honor/flag"; }
+std::string HonorManager::IconName(int tier) { return "honor/tier" + std::to_string(tier); }
+std::string HonorManager::GrayIconName(int tier) { return "honor/tier" + std::to_string(tier) + "-gray"; }
+std::string HonorManager::FlagName(int tier) { return "honor/flag" + std::to_string(tier / 3); }
+std::string HonorManager::FlagGrayName(int tier) { return "honor/flag" + std::to_string(tier / 3) + "-gray"; }
 
 engine::Color HonorManager::TierColor(int tier, bool reached) {
   if (!reached) return {0.784f, 0.792f, 0.8f, 1};  // C8CACC
@@ -63,10 +66,17 @@ void HonorButton::Play(const std::string& state) {
     if (animator->HasState(state)) animator->Play(state);
 }
 
+std::vector<std::string> HonorButton::DefaultIcons() {
+  std::vector<std::string> icons;
+  for (int tier = 0; tier < HonorManager::kTierCount; ++tier) icons.push_back(HonorManager::IconName(tier));
+  return icons;
+}
+
 void HonorButton::ShowTier(int tier) {
   shownTier_ = tier;
   if (!honor) return;
-  honor->SetSpriteName(HonorManager::IconName(tier));
+  honor->SetSpriteName(tier >= 0 && tier < static_cast<int>(honorIcons.size()) ? honorIcons[static_cast<size_t>(tier)]
+                                                                                : HonorManager::IconName(tier));
   honor->color = HonorManager::TierColor(tier, true);
 }
 
@@ -93,31 +103,53 @@ void HonorButton::init() {
   }
 }
 
+namespace {
+// The tier-change animation is decoration: a step that fails is logged and the button keeps
+// working (the next enable shows the right tier again).
+template <class F>
+void Guarded(const char* step, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    LogUtil::LogError(std::string("HonorButton: ") + step + " failed: " + e.what());
+  }
+}
+}  // namespace
+
 void HonorButton::showHonorChangedAnimIfNeed() {
   ++showCalls_;
-  const int last = HonorManager::getLastHonor();
-  ShowTier(last);
-  if (last == HonorManager::getCurrentHonor()) return;
-  if (honorChangeParticle) honorChangeParticle->SetActive(true);
-  changeTimer_.Cancel();
-  engine::Ref<HonorButton> self(this);
-  changeTimer_ = engine::Timers::After(
-      1.0,
-      [self] {
-        if (!self) return;
-        self->Play("honorChange");
-        // Without an animation clip the state's event runs at once.
-        self->animOnHonorChange();
-        self->animOnHonorChangeFinish();
-      },
-      engine::TimeKind::Game, this);
+  Guarded("showHonorChangedAnimIfNeed", [this] {
+    const int last = HonorManager::getLastHonor();
+    ShowTier(last);
+    if (last == HonorManager::getCurrentHonor()) return;
+    if (honorChangeParticle) honorChangeParticle->SetActive(true);
+    changeTimer_.Cancel();
+    engine::Ref<HonorButton> self(this);
+    changeTimer_ = engine::Timers::After(
+        1.0,
+        [self] {
+          if (!self) return;
+          self->Play("honorChange");
+          // Without an animation clip the state's event runs at once.
+          self->animOnHonorChange();
+          self->animOnHonorChangeFinish();
+        },
+        engine::TimeKind::Game, this);
+  });
 }
 
 void HonorButton::animOnHonorChange() {
-  const int current = HonorManager::getCurrentHonor();
-  HonorManager::setLastHonor(current);
-  ShowTier(current);
-  AudioManager::PlayOneShot(eAudioId::honor_up);
+  Guarded("animOnHonorChange", [this] {
+    if (failStepForTests) throw std::runtime_error("test");
+    const int current = HonorManager::getCurrentHonor();
+    HonorManager::setLastHonor(current);
+    ShowTier(current);
+    AudioManager::PlayOneShot(eAudioId::honor_up);
+  });
+}
+
+void HonorButton::animOnHonorChangeFinish() {
+  Guarded("animOnHonorChangeFinish", [this] { resetUI(false); });
 }
 
 void HonorButton::onHonorClicked() {

@@ -16,7 +16,8 @@
 //   showHonorChangedAnimIfNeed() (in-game frame, after its entry) shows the recorded tier and,
 //   when the current tier differs, shows the change particles and 1 s later plays
 //   "honorChange", whose event animOnHonorChange() records and shows the new tier with the
-//   honour sound. A press records the flag and opens the honours view.
+//   honour sound. A step of the change animation that fails is logged and skipped. A
+//   press records the flag and opens the honours view.
 // Main thread only.
 #pragma once
 
@@ -59,10 +60,14 @@ class HonorManager {
   static void setLastPassedPlayers(int value);
   static void getUserExceed(std::function<void(bool)> onFinish = nullptr);
 
-  // Sprite names of the tier icons and of the group flags (one flag per three tiers), and
-  // their colours when reached (tinted grey when not).
+  static constexpr int kFlagCount = 4;
+  // Sprite names of the tier icons (reached and unreached) and of the group flags (one flag
+  // per three tiers, reached and unreached), and their colours when reached (tinted grey
+  // when not).
   static std::string IconName(int tier);
+  static std::string GrayIconName(int tier);
   static std::string FlagName(int tier);
+  static std::string FlagGrayName(int tier);
   static engine::Color TierColor(int tier, bool reached);
 };
 
@@ -74,12 +79,17 @@ class HonorButton : public engine::Component {
   engine::Ref<engine::GameObject> knifeLight;
   engine::Ref<engine::GameObject> honorChangeParticle;
   bool isGameView = false;
+  // One icon per tier.
+  std::vector<std::string> honorIcons = DefaultIcons();
+  static std::vector<std::string> DefaultIcons();
 
   void init();
   void resetUI(bool resetParticle);
   void showHonorChangedAnimIfNeed();
   void animOnHonorChange();
-  void animOnHonorChangeFinish() { resetUI(false); }
+  void animOnHonorChangeFinish();
+  // Makes animOnHonorChange fail (tests of the guarded steps).
+  static inline bool failStepForTests = false;
   void onHonorClicked();
   // The tier the icon shows and the last state played ("newFeature", "New State",
   // "honorChange").
@@ -93,7 +103,8 @@ class HonorButton : public engine::Component {
         .Field("lightBg", &HonorButton::lightBg)
         .Field("knifeLight", &HonorButton::knifeLight)
         .Field("honorChangeParticle", &HonorButton::honorChangeParticle)
-        .Field("isGameView", &HonorButton::isGameView);
+        .Field("isGameView", &HonorButton::isGameView)
+        .Field("honorIcons", &HonorButton::honorIcons);
   }
 
  protected:

@@ -21,7 +21,7 @@ void SetShown(engine::Component* c, bool shown) {
 
 // ---- HonorItem ----
 
-void HonorItem::setHonorItem(HonorView*, int index, int current) {
+void HonorItem::setHonorItem(HonorView* view, int index, int current) {
   const std::string level = "LV." + std::to_string(HonorManager::honorLevels[static_cast<size_t>(index)]);
   if (levelDes) levelDes->text = level;
   if (currentLevelText) currentLevelText->text = level;
@@ -32,11 +32,13 @@ void HonorItem::setHonorItem(HonorView*, int index, int current) {
   const bool reached = current >= index;
   if (flagIcon) {
     flagIcon->gameObject()->transform().SetLocalScale(isCurrent ? engine::Vec3{1, 1, 1} : engine::Vec3{0.8f, 0.8f, 1});
-    flagIcon->SetSpriteName(HonorManager::FlagName(index));
+    flagIcon->SetSpriteName(view ? view->getHonorFlag(index, reached)
+                                 : (reached ? HonorManager::FlagName(index) : HonorManager::FlagGrayName(index)));
     flagIcon->color = HonorManager::TierColor(index, reached);
   }
   if (honorIcon) {
-    honorIcon->SetSpriteName(HonorManager::IconName(index));
+    honorIcon->SetSpriteName(view ? view->getHonorIcon(index, reached)
+                                  : (reached ? HonorManager::IconName(index) : HonorManager::GrayIconName(index)));
     honorIcon->color = HonorManager::TierColor(index, reached);
   }
   SetShown(levelDes.get(), !isCurrent);
@@ -59,6 +61,29 @@ void HonorItem::setEmput() {
 
 // ---- HonorView ----
 
+HonorView::HonorView() {
+  for (int tier = 0; tier < HonorManager::kTierCount; ++tier) {
+    honorIcons.push_back(HonorManager::IconName(tier));
+    honorGrayIcons.push_back(HonorManager::GrayIconName(tier));
+  }
+  for (int group = 0; group < HonorManager::kFlagCount; ++group) {
+    honorFlags.push_back(HonorManager::FlagName(group * 3));
+    honorFlagsGray.push_back(HonorManager::FlagGrayName(group * 3));
+  }
+}
+
+namespace {
+std::string Pick(const std::vector<std::string>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : std::string();
+}
+}  // namespace
+
+std::string HonorView::getHonorIcon(int tier, bool reached) const { return Pick(reached ? honorIcons : honorGrayIcons, tier); }
+
+std::string HonorView::getHonorFlag(int tier, bool reached) const {
+  return Pick(reached ? honorFlags : honorFlagsGray, tier / 3);
+}
+
 void HonorView::Describe(engine::TypeBuilder<HonorView>& t) {
   ClosableView::Describe(t);
   t.Field("honorDes", &HonorView::honorDes)
@@ -71,7 +96,11 @@ void HonorView::Describe(engine::TypeBuilder<HonorView>& t) {
       .Field("gameProgressInfoPrefb", &HonorView::gameProgressInfoPrefb)
       .Field("content", &HonorView::content)
       .Field("viewPort", &HonorView::viewPort)
-      .Field("honorScrollerView", &HonorView::honorScrollerView);
+      .Field("honorScrollerView", &HonorView::honorScrollerView)
+      .Field("honorIcons", &HonorView::honorIcons)
+      .Field("honorGrayIcons", &HonorView::honorGrayIcons)
+      .Field("honorFlags", &HonorView::honorFlags)
+      .Field("honorFlagsGray", &HonorView::honorFlagsGray);
 }
 
 void HonorView::OnEnter(Orvo::ContextPtr context) {
@@ -199,3 +228,5 @@ void HonorView::OnExit(Orvo::ContextPtr context) {
     if (c) engine::GameObject::Destroy(c.get());
   cells.clear();
 }
+
+void HonorView::OnExitAnimateEnd(Orvo::ContextPtr) { DestroySelf(); }

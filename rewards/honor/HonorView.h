@@ -11,7 +11,10 @@
 //   stored as the last one.
 // - One progress row (GameProgressInfo) per catalogue game from gameProgressInfoPrefb under
 //   gamesProgressInfoContent, kept in mCaches (names that are no game type are skipped).
-// Closing works as in ClosableView; rows and cells are destroyed on exit.
+// - Cells: tier i with current tier c shows getHonorIcon(i, c >= i) and getHonorFlag(i,
+//   c >= i) (12 + 12 icons, 4 + 4 flags, one flag per three tiers).
+// Closing works as in ClosableView; rows and cells are destroyed on exit, and the view's
+// object when its exit ends (every opening builds it anew).
 // Registered as "HonorView" (with "HonorItem" and "HonorScrollerView"). Main thread only.
 #pragma once
 
@@ -82,16 +85,23 @@ class HonorView : public ClosableView {
   engine::Ref<engine::GameObject> content, viewPort;
   engine::Ref<HonorScrollerView> honorScrollerView;
 
+  // The tier icons (reached, unreached) and the group flags (one per three tiers).
+  std::vector<std::string> honorIcons, honorGrayIcons, honorFlags, honorFlagsGray;
   std::vector<engine::Ref<engine::GameObject>> cells;
   int shownPercent = 0;
   bool risingShown = true;
 
+  HonorView();
   void OnEnter(Orvo::ContextPtr context) override;
   void OnExit(Orvo::ContextPtr context) override;
+  void OnExitAnimateEnd(Orvo::ContextPtr context) override;
   void moveToIndex(int tier, bool animated, std::function<void()> onFinish = nullptr);
   // The strip x that centres a tier in a viewport of width w.
   static float CentredX(int tier, float viewportWidth);
   void setHonorDes(int percent);
+  // The sprite of a tier's icon and of its group's flag, reached or not.
+  std::string getHonorIcon(int tier, bool reached) const;
+  std::string getHonorFlag(int tier, bool reached) const;
   bool scrollBackPending() const { return scrollBack_.active(); }
 
   static void Describe(engine::TypeBuilder<HonorView>& t);

@@ -14,6 +14,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/util/ColorUtil.h"
 #include "framework/util/CoreExtension.h"
+#include "rewards/common/OneSpritePresentation.h"
 #include "rewards/newplayer/NewPlayerRewardLogic.h"
 #include "rewards/shop/ShopContext.h"
 #include "rewards/tasks/TaskDataDailyVideo.h"
@@ -213,15 +214,11 @@ void NewPlayerRewardsView::Take(bool doubled) {
         self->DialogExit();
       return;
     }
-    if (self->panelOneSprite) self->panelOneSprite->SetActive(true);
-    if (self->oneSpriteImage) self->oneSpriteImage->SetSpriteName(CoreExtension::GetRewardBigIco(reward, false));
     if (self->oneSpriteDes) self->oneSpriteDes->text = CoreExtension::GetRewardDescForNewPlayer(reward);
-    AudioManager::PlayOneShot(eAudioId::get_tool_reward);
-    engine::Timers::After(2.5, [self] {
-      if (!self) return;
-      if (self->panelOneSprite) self->panelOneSprite->SetActive(false);
-      self->DialogExit();
-    }, engine::TimeKind::Game, self.get());
+    OneSpritePresentation::Play(self.get(), self->panelOneSprite.get(), self->oneSpriteImage.get(), self->oneSpriteDes.get(),
+                                self->oneSpriteEndPos.get(), CoreExtension::GetRewardBigIco(reward, false), [self] {
+                                  if (self) self->DialogExit();
+                                });
   });
   GameData::DoAddRewardByStr(reward, enCoinChangeType::daily, enXpChangeType::daily, false, 0.28f, nullptr, doubled);
   GameData::SetLastGetNewPlayerRewardsTime(DateTime::Now());

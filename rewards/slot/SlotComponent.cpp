@@ -40,6 +40,9 @@ float SlotComponent::WindowHeight() const {
 }
 
 void SlotComponent::InitUI(const std::vector<TimeRewardItem>& rewards) {
+  // A run that was still going (the dialog closed mid-spin) ends here without its call: the
+  // new strip starts at rest.
+  Stop();
   for (auto& item : caches)
     if (item) engine::GameObject::Destroy(item.get());
   caches.clear();
@@ -71,6 +74,15 @@ void SlotComponent::InitUI(const std::vector<TimeRewardItem>& rewards) {
     offset_ -= nearest;
     UpdateCorners();
   }
+}
+
+void SlotComponent::Stop() {
+  onFinished_ = nullptr;
+  _slotState = SlotState::over;
+  time = 0;
+  speed = 0;
+  autoOver = false;
+  useAudio = false;
 }
 
 void SlotComponent::AutoScroll(int index, std::function<void(int)> onFinished, bool over, bool audio) {
@@ -133,12 +145,22 @@ void SlotComponent::Step(float dt) {
 void SlotComponent::UpdateCorners() {
   const float h = ItemHeight();
   const float n = static_cast<float>(order_.size());
-  // The last item has left the window's bottom by more than its height: it goes on top.
-  for (size_t guard = 0; guard < order_.size() && !order_.empty(); ++guard) {
-    const float lastBottom = offset_ - n * h;
-    if (lastBottom >= -WindowHeight() - h) break;
-    std::rotate(order_.rbegin(), order_.rbegin() + 1, order_.rend());
-    offset_ += h;
+  const float w = WindowHeight();
+  if (order_.size() == 1) {
+    // A single item leaves the window's bottom entirely and comes back in from its top, so
+    // it crosses the pay line on every turn.
+    if (offset_ - h < -w - h) offset_ += w + h;
+  } else {
+    // The last item has left the window's bottom by more than its height: it goes on top.
+    // A strip too short to reach that far wraps earlier, while its items still cross the
+    // pay line, so every item passes the line on every turn.
+    const float threshold = std::max(-w - h, -w * 0.5f - n * h);
+    for (size_t guard = 0; guard < order_.size(); ++guard) {
+      const float lastBottom = offset_ - n * h;
+      if (lastBottom >= threshold) break;
+      std::rotate(order_.rbegin(), order_.rbegin() + 1, order_.rend());
+      offset_ += h;
+    }
   }
   Place();
   if (useAudio) Tick();

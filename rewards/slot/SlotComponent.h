@@ -12,7 +12,11 @@
 //   and raises onStateChanged(old, new). Nothing moves in state over.
 // - Each frame (LateUpdate) the strip moves down by speed x frame time; the strip check moves
 //   the last item to the top once it has left the window by more than an item's height, so a
-//   run of any length makes no objects. Items are placed top to bottom in strip order.
+//   run of any length makes no objects. Items are placed top to bottom in strip order. A
+//   strip of one item re-enters from the window's top once it has left its bottom; a strip
+//   too short to fill the window wraps early enough that every item crosses the pay line,
+//   so a run on any list stops.
+// - InitUI ends a run still going without its finish call (Stop).
 // - With useAudio, an item on the pay line plays the tick sound, at most once per 0.1 s of
 //   real time over all reels (ticks counts them).
 // Main thread only.
@@ -55,6 +59,8 @@ class SlotComponent : public engine::Component {
 
   void InitUI(const std::vector<TimeRewardItem>& rewards);
   void AutoScroll(int selectIndex, std::function<void(int)> onFinished, bool autoOver, bool useAudio);
+  // Ends a run where it stands, without its finish call (state over, speed 0).
+  void Stop();
   void BeginOver() { autoOver = true; }
   void SetUseAudio(bool flag) { useAudio = flag; }
   void Reset() { UpdateCorners(); }

@@ -13,6 +13,7 @@
 #include "framework/text/MultiText.h"
 #include "framework/text/MultiUtils.h"
 #include "framework/util/CoreExtension.h"
+#include "rewards/common/OneSpritePresentation.h"
 #include "rewards/tasks/TaskDataDailyVideo.h"
 #include "rewards/unlock/RewardSettings.h"
 #include "rewards/unlock/RewardVideo.h"
@@ -29,6 +30,9 @@ void SlotView::Describe(engine::TypeBuilder<SlotView>& t) {
       .Field("s2", &SlotView::s2)
       .Field("s3", &SlotView::s3)
       .Field("goLight", &SlotView::goLight)
+      .Field("animatorBar", &SlotView::animatorBar)
+      .Field("btnSpinAnimator", &SlotView::btnSpinAnimator)
+      .Field("particleSystem", &SlotView::particleSystem)
       .Field("txtRewardTit", &SlotView::txtRewardTit)
       .Field("rewardTitPanel", &SlotView::rewardTitPanel)
       .Field("rewardTitStartPos", &SlotView::rewardTitStartPos)
@@ -71,6 +75,7 @@ void SlotView::OnEnter(Orvo::ContextPtr context) {
   isSpainning = false;
   finished_ = false;
   lastIndex = -1;
+  spinPaid_ = false;
   SetShown(mask, true);
   mContext = context;
   SetActive(true);
@@ -114,8 +119,14 @@ void SlotView::OnEnter(Orvo::ContextPtr context) {
 
 void SlotView::OnExit(Orvo::ContextPtr context) {
   RewardVideo::Unlisten(this);
+  // A spin the player started pays even when the dialog goes before the third reel stops.
+  if (isSpainning && lastIndex >= 0 && PayOnce(lastIndex, 0)) LogUtil::Log("slotview: closed while spinning, reward granted");
   isSpainning = false;
   engine::StopRoutine(spinTask_);
+  for (auto* reel : {s1.get(), s2.get(), s3.get()})
+    if (reel) reel->Stop();
+  if (bigIcon_) bigIcon_->Kill();
+  bigIcon_.reset();
   if (shine_) shine_->Kill();
   shine_.reset();
   ClosableView::OnExit(context);
@@ -134,12 +145,14 @@ void SlotView::OnBtnSpinClicked() {
     LogUtil::LogError("slotview: nothing to draw");
     return;
   }
-  PlayAnimation("onSpin");
+  if (btnSpinAnimator) btnSpinAnimator->Play("onSpin");
   SetShown(goGuide, false);
   engine::StopRoutine(spinTask_);
+  if (animatorBar) animatorBar->Play("bar", -1, 0);
   lastIndex = index;
   if (btnSpin) btnSpin->SetInteractable(false);
   isSpainning = true;
+  spinPaid_ = false;
   spinTask_ = engine::StartRoutine(this, SpinTask(index));
 }
 
@@ -172,6 +185,7 @@ engine::Routine SlotView::SpinTask(int index) {
 }
 
 void SlotView::OnSpinFinished(int index) {
+  if (spinPaid_) return;  // the spin ended already (closed while turning)
   const std::string rewardStr = index >= 0 && index < static_cast<int>(rewards.size()) ? rewards[static_cast<size_t>(index)].rewardStr : "";
   std::string kind;
   int32_t amount = 0;
@@ -198,15 +212,25 @@ void SlotView::OnSpinFinished(int index) {
       else
         afterShrink();
     }, engine::TimeKind::Game, this);
-    GameData::DoAddRewardByStr(rewardStr, enCoinChangeType::chest, enXpChangeType::chest, true, kGrantEventDelay, nullptr, false);
+    PayOnce(index, kGrantEventDelay);
   } else {
     LogUtil::LogError("slotview: unknown reward " + rewardStr);
+    spinPaid_ = true;  // nothing to grant, also not on closing
     engine::Timers::After(2.0, [self] {
       if (self && self->panelNewPlayer) self->panelNewPlayer->SetActive(false);
     }, engine::TimeKind::Game, this);
     DialogExit();
   }
   SetShown(goLight, true);
+  if (particleSystem) particleSystem->Play();
+}
+
+bool SlotView::PayOnce(int index, float eventDelay) {
+  if (spinPaid_) return false;
+  spinPaid_ = true;
+  const std::string rewardStr = index >= 0 && index < static_cast<int>(rewards.size()) ? rewards[static_cast<size_t>(index)].rewardStr : "";
+  GameData::DoAddRewardByStr(rewardStr, enCoinChangeType::chest, enXpChangeType::chest, true, eventDelay, nullptr, false);
+  return true;
 }
 
 void SlotView::ShowCoinFlight() {
@@ -224,24 +248,12 @@ void SlotView::ShowCoinFlight() {
 }
 
 void SlotView::ShowBigIcon(const std::string& rewardStr) {
-  SetShown(panelOneSprite, true);
-  if (oneSpriteImage) {
-    oneSpriteImage->SetSpriteName(CoreExtension::GetRewardBigIco(rewardStr, false));
-    oneSpriteImage->gameObject()->SetActive(true);
-  }
-  if (oneSpriteDes) {
-    oneSpriteDes->text = CoreExtension::GetRewardDesc(rewardStr);
-    oneSpriteDes->gameObject()->transform().SetLocalScale({0, 0, 0});
-    engine::Tween::Scale(oneSpriteDes->gameObject(), 1.f, 0.25f)->SetTarget(this);
-  }
-  AudioManager::PlayOneShot(eAudioId::get_tool_reward);
+  if (oneSpriteDes) oneSpriteDes->text = CoreExtension::GetRewardDesc(rewardStr);
   engine::Ref<SlotView> self(this);
-  engine::Timers::After(2.5, [self] {
-    if (!self) return;
-    if (self->oneSpriteDes) self->oneSpriteDes->gameObject()->transform().SetLocalScale({0, 0, 0});
-    SetShown(self->panelOneSprite, false);
-    self->EndTest();
-  }, engine::TimeKind::Game, this);
+  bigIcon_ = OneSpritePresentation::Play(this, panelOneSprite.get(), oneSpriteImage.get(), oneSpriteDes.get(),
+                                         oneSpriteEndPos.get(), CoreExtension::GetRewardBigIco(rewardStr, false), [self] {
+                                           if (self) self->EndTest();
+                                         });
 }
 
 void SlotView::EndTest() {

@@ -19,6 +19,11 @@
 //   (no new handlers, the timed-reward clock kept) for a second spin that offers no third;
 //   a video closed early closes the dialog (the first reward stays); a video that cannot be
 //   shown leaves the offer up with a toast ("str_Loadingfaile").
+// - A started spin pays exactly once: closing the dialog while the reels turn grants the
+//   drawn reward at once (no presentation) and stops the reels, which start at rest on the
+//   next opening.
+// - The spin button plays its "onSpin" state and the lever its "bar" state; a win shows the
+//   light and plays the win particles (either may be missing from the template).
 // - Closing stops the spin and the listening.
 // SlotView is registered as "SlotView". Main thread only.
 #pragma once
@@ -27,10 +32,12 @@
 #include <vector>
 
 #include "data/config/ServerDataSections.h"
+#include "engine/anim/Animator.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Sequence.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/world/ParticleSystem2D.h"
 #include "framework/ui/BaseContext.h"
 #include "rewards/common/ClosableView.h"
 #include "rewards/slot/SlotComponent.h"
@@ -51,6 +58,11 @@ class SlotView : public ClosableView {
 
   engine::Ref<SlotComponent> s1, s2, s3;
   engine::Ref<engine::GameObject> goLight;
+  // The lever (state "bar"), the spin button's press (state "onSpin") and the optional win
+  // particles.
+  engine::Ref<engine::Animator> animatorBar;
+  engine::Ref<engine::Animator> btnSpinAnimator;
+  engine::Ref<engine::ParticleSystem2D> particleSystem;
   engine::Ref<engine::ui::Text> txtRewardTit;
   engine::Ref<engine::GameObject> rewardTitPanel, rewardTitStartPos, rewardTitEndPos;
   engine::Ref<engine::GameObject> goGuide;
@@ -73,6 +85,8 @@ class SlotView : public ClosableView {
   // The index drawn by the last spin (-1 before one) and how the spin ended (tests).
   int lastIndex = -1;
   bool offerShown() const { return panelDouble && panelDouble->activeSelf(); }
+  // True once the running spin's reward was granted (a spin pays once).
+  bool spinPaid() const { return spinPaid_; }
   bool finished() const { return finished_; }
 
   void OnAwake() override;
@@ -99,7 +113,11 @@ class SlotView : public ClosableView {
   void ShowDoubleOffer();
   void DialogExit();
   void RefreshGold(int value);
+  // Grants the reward of `index` once per spin; false when it was granted already.
+  bool PayOnce(int index, float eventDelay);
   engine::RoutineHandle spinTask_;
   engine::SequenceRef shine_;
+  engine::SequenceRef bigIcon_;
+  bool spinPaid_ = false;
   bool finished_ = false;
 };

@@ -8,6 +8,7 @@
 #include "framework/core/DateTime.h"
 #include "framework/events/UIEvent.h"
 #include "framework/LogUtil.h"
+#include "framework/util/KeepLast.h"
 #include "rewards/tasks/TaskDataDaily.h"
 #include "rewards/tasks/TaskDataDailyGameTime.h"
 #include "rewards/tasks/TaskDataDailyHint.h"
@@ -295,7 +296,7 @@ const std::vector<int>& TaskDataLevelUp::getTargets() { return kLevelUp.Targets(
 // ---- unlock rewards ----
 
 void TaskDataUnlock::unlockGame(GameType gameType) {
-  unlockedGames.push_back(gameType);
+  KeepLast(unlockedGames, gameType, kKeptUnlocks);
   if (onUnlockGame) onUnlockGame(gameType);
   const unlock* u = UnlockSettings();
   if (!u) return;

@@ -10,8 +10,8 @@
 // - hasNewReward(): some entry has status 1. getUnlockRewardIndex(): position of the first
 //   such entry, -1 when none. getReward(game): its coins (0 when absent). Games(): the
 //   entries' game types in order.
-// unlockedGames records every unlockGame call and onUnlockGame, when set, runs first
-// (observers and tests).
+// unlockedGames records the unlockGame calls (the newest kKeptUnlocks) and onUnlockGame,
+// when set, runs first (observers and tests).
 // Main thread only.
 #pragma once
 
@@ -33,6 +33,7 @@ class TaskDataUnlock {
   static int getReward(GameType gameType);
   static std::vector<GameType> Games();
 
+  static constexpr size_t kKeptUnlocks = 64;
   static inline std::vector<GameType> unlockedGames;
   static inline std::function<void(GameType)> onUnlockGame;
 };

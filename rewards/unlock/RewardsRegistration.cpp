@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,40 @@ bool Shield(float x, float y) {
   return top || point;
 }
 
+// The part of a shape within 7 px of its edge.
+bool Outline(const std::function<bool(float, float)>& inside, float x, float y) {
+  constexpr float w = 7;
+  if (!inside(x, y)) return false;
+  return !(inside(x - w, y) && inside(x + w, y) && inside(x, y - w) && inside(x, y + w));
+}
+
+bool HonorTier(float x, float y, int tier) {
+  const int group = tier / 3;
+  const int stars = tier % 3 + 1;
+  const bool crown = group >= 2 && y >= 0 && y < 14 &&
+                     (Triangle(x, y, 24, 14, 44, 14, 30, 0) || Triangle(x, y, 54, 14, 74, 14, 64, 0) ||
+                      Triangle(x, y, 84, 14, 104, 14, 98, 0));
+  const bool wings = group == 3 && ((x < 18 && x >= 2 && y >= 20 && y <= 60 && y >= 20 + (18 - x) * 1.5f) ||
+                                    (x > 110 && x <= 126 && y >= 20 && y <= 60 && y >= 20 + (x - 110) * 1.5f));
+  if (crown || wings) return true;
+  if (!Shield(x, y)) return false;
+  if (group >= 1 && y >= 88 && y <= 96) return false;  // the band
+  if (stars == 1) return !Star(x, y, 64, 50, 28);
+  if (stars == 2) return !Star(x, y, 44, 50, 19) && !Star(x, y, 84, 50, 19);
+  return !Star(x, y, 64, 34, 16) && !Star(x, y, 40, 64, 16) && !Star(x, y, 88, 64, 16);
+}
+
+bool HonorFlag(float x, float y, int group) {
+  const bool pole = x >= 22 && x <= 32 && y >= 10 && y <= 120;
+  if (pole) return true;
+  switch (group) {
+    case 0: return Triangle(x, y, 32, 14, 32, 70, 112, 42);  // pennant
+    case 1: return x > 32 && x <= 112 && y >= 14 && y <= 70 && !Triangle(x, y, 112, 14, 112, 70, 84, 42);  // swallowtail
+    case 2: return x > 32 && x <= 112 && y >= 14 && y <= 70;  // banner
+    default: return x > 32 && x <= 112 && y >= 14 && y <= 70 && !Star(x, y, 72, 42, 20);  // banner with a star
+  }
+}
+
 std::vector<CodeIcon> RewardIcons() {
   std::vector<CodeIcon> icons;
   auto add = [&icons](std::string name, std::function<bool(float, float)> inside) {
@@ -92,16 +127,19 @@ std::vector<CodeIcon> RewardIcons() {
     }
   add("halfOff-normal", HalfOff);
   add("halfOff-gray", HalfOff);
-  for (int stars = 1; stars <= 3; ++stars)
-    add("honor/tier" + std::to_string(stars - 1), [stars](float x, float y) {
-      if (!Shield(x, y)) return false;
-      if (stars == 1) return !Star(x, y, 64, 58, 30);
-      if (stars == 2) return !Star(x, y, 44, 56, 20) && !Star(x, y, 84, 56, 20);
-      return !Star(x, y, 64, 40, 17) && !Star(x, y, 40, 72, 17) && !Star(x, y, 88, 72, 17);
-    });
-  add("honor/flag", [](float x, float y) {
-    return (x >= 22 && x <= 32 && y >= 10 && y <= 120) || Triangle(x, y, 32, 14, 32, 70, 112, 42);
-  });
+  // Twelve tier icons: one to three stars on a shield, each group of three tiers with its
+  // own crest (plain, a band, a crown, a crown and wings); the unreached ones are outlines.
+  for (int tier = 0; tier < HonorManager::kTierCount; ++tier) {
+    auto shape = [tier](float x, float y) { return HonorTier(x, y, tier); };
+    add(HonorManager::IconName(tier), shape);
+    add(HonorManager::GrayIconName(tier), [shape](float x, float y) { return Outline(shape, x, y); });
+  }
+  // Four group flags, likewise with their outlines.
+  for (int group = 0; group < HonorManager::kFlagCount; ++group) {
+    auto shape = [group](float x, float y) { return HonorFlag(x, y, group); };
+    add(HonorManager::FlagName(group * 3), shape);
+    add(HonorManager::FlagGrayName(group * 3), [shape](float x, float y) { return Outline(shape, x, y); });
+  }
   add("unlock/lock", [](float x, float y) {
     const float d = Dist(x, y, 64, 56);
     const bool shackle = y <= 60 && d <= 34 && d >= 22;

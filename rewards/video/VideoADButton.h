@@ -75,5 +75,5 @@ class VideoADButton : public engine::Component {
 };
 
 // Registers VideoADButton, VideoADPromoView, VideoLoadingView, VideoView, RedPacketView,
-// VideoViewPanel and the shop's views.
+// VideoViewPool and the shop's views.
 void RegisterRewardVideoComponents();

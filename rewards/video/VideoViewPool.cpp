@@ -2,50 +2,43 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Template.h"
-#include "rewards/video/VideoADButton.h"
-#include "services/ads/AdTool.h"
-#include "services/ads/AdsManager.h"
+#include "framework/LogUtil.h"
 
-engine::GameObject* VideoViewPool::ShowVideoView() {
-  engine::Engine* e = engine::Engine::Current();
-  engine::GameObject* canvas = e ? e->FindObject("CanvasRoot") : nullptr;
-  if (!panel_) {
-    engine::InstantiateOptions options;
-    options.active = false;
-    panel_ = engine::Ref<engine::GameObject>(engine::Template::Instantiate(kTemplate, canvas, options));
-    if (!panel_) return nullptr;
-  } else if (canvas && panel_->parent() != canvas) {
-    panel_->SetParent(canvas, false);
+void VideoViewPool::Awake() {
+  if (This && This.get() != this) {
+    engine::GameObject::Destroy(this);
+    return;
   }
-  panel_->SetAsLastSibling();
-  panel_->SetActive(true);
-  return panel_.get();
+  This = engine::Ref<VideoViewPool>(this);
+  engine::InstantiateOptions options;
+  options.active = false;
+  options.scene = gameObject()->scene();
+  view = engine::Ref<engine::GameObject>(engine::Template::Instantiate(path, nullptr, options));
+  if (!view) {
+    LogUtil::LogError("VideoViewPool: cannot make " + path);
+    return;
+  }
+  view->SetActive(false);
+}
+
+void VideoViewPool::OnDestroy() {
+  if (This.get() != this) return;
+  if (view) engine::GameObject::Destroy(view.get());
+  view = {};
+  This = {};
+}
+
+void VideoViewPool::ShowVideoView() {
+  if (!This || !This->view) return;
+  engine::GameObject* panel = This->view.get();
+  panel->SetActive(true);
+  engine::Engine* e = engine::Engine::Current();
+  if (engine::GameObject* canvas = e ? e->FindObject("CanvasRoot") : nullptr) {
+    if (panel->parent() != canvas) panel->SetParent(canvas, false);
+    panel->SetAsLastSibling();
+  }
 }
 
 void VideoViewPool::HideVideoView() {
-  if (panel_) panel_->SetActive(false);
-}
-
-void VideoViewPanel::Awake() {
-  if (btnClose) btnClose->onClick.AddListener([this] { gameObject()->SetActive(false); });
-  // A watch button with its own video button asks and pays through it.
-  if (btnWatch && !btnWatch->gameObject()->GetComponent<VideoADButton>())
-    btnWatch->onClick.AddListener([this] { OnWatch(); });
-}
-
-void VideoViewPanel::OnEnable() { RefreshNoVideo(); }
-
-void VideoViewPanel::Update() { RefreshNoVideo(); }
-
-void VideoViewPanel::RefreshNoVideo() {
-  if (!txtNoVideo) return;
-  AdsManager* ads = AdsManager::HasInstance() ? AdsManager::Instance() : nullptr;
-  const bool ready = ads && ads->isRewardVideoReady();
-  if (txtNoVideo->activeSelf() == ready) txtNoVideo->SetActive(!ready);
-}
-
-void VideoViewPanel::OnWatch() {
-  AdsManager* ads = AdsManager::Instance();
-  const bool shown = ads && ads->showRewardVideo(VideoClickFrom::shop);
-  if (!shown && txtNoVideo) txtNoVideo->SetActive(true);
+  if (This && This->view) This->view->SetActive(false);
 }

@@ -1,52 +1,39 @@
-// VideoViewPool: the one watch-a-video panel of the shell, made once and reused.
+// VideoViewPool: the scene component that holds the one watch-a-video panel of the home
+// screen (the earn-coins button shows it).
 //
 // Contract:
-// - ShowVideoView() activates the pooled panel, making it from kTemplate on first use (or
-//   again when the earlier one was destroyed with its scene), and parents it under the
-//   scene object "CanvasRoot" when that exists (last sibling, so it draws on top).
-//   Returns the panel (null when the template cannot be made).
-// - HideVideoView() hides it (nothing when it was never made).
-// - VideoViewPanel (on the panel's root): its close button hides the panel. Its watch
-//   button carries a VideoADButton (source shop: the free-coins video, paid and counted by
-//   that button's rule); while no video is ready the "video is loading" line shows.
-// VideoViewPanel is registered as "VideoViewPanel" by RegisterShellHomeExtraComponents().
-// Main thread only.
+// - One live pool: a pool made while another is alive destroys itself at once and leaves
+//   the first one's panel in use. Otherwise it becomes This, makes `view` from the
+//   template at `path` ("View/Common/VideoView") and hides it. The panel lives as long as
+//   the pool (its scene); destroying the pool destroys the panel.
+// - ShowVideoView() shows `view` and, when a scene object "CanvasRoot" exists, makes it that
+//   object's child (last sibling, drawn on top); nothing without a pool. HideVideoView()
+//   hides it.
+// - The panel's VideoView pays nothing: its video button only tells that no video is ready
+//   (so no video can pay under this panel and another screen's source at once).
+// VideoViewPool is registered as "VideoViewPool". Main thread only.
 #pragma once
+
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Registry.h"
-#include "engine/ui/Selectable.h"
 
-class VideoViewPool {
+class VideoViewPool : public engine::Component {
  public:
-  static constexpr const char* kTemplate = "View/Home/VideoView";
-  static engine::GameObject* ShowVideoView();
-  static engine::GameObject* Current() { return panel_.get(); }
+  static inline engine::Ref<VideoViewPool> This;
+  std::string path = "View/Common/VideoView";
+  engine::Ref<engine::GameObject> view;
+
+  static void ShowVideoView();
   static void HideVideoView();
+  // The live pool's panel (null without a pool).
+  static engine::GameObject* Current() { return This ? This->view.get() : nullptr; }
 
- private:
-  static inline engine::Ref<engine::GameObject> panel_;
-};
-
-class VideoViewPanel : public engine::Component {
- public:
-  engine::Ref<engine::ui::Button> btnClose;
-  engine::Ref<engine::ui::Button> btnWatch;
-  engine::Ref<engine::GameObject> txtNoVideo;
-
-  void OnWatch();
-  // Shows the "video is loading" line while no rewarded video is ready.
-  void RefreshNoVideo();
-
-  static void Describe(engine::TypeBuilder<VideoViewPanel>& t) {
-    t.Field("btnClose", &VideoViewPanel::btnClose)
-        .Field("btnWatch", &VideoViewPanel::btnWatch)
-        .Field("txtNoVideo", &VideoViewPanel::txtNoVideo);
-  }
+  static void Describe(engine::TypeBuilder<VideoViewPool>& t) { t.Field("path", &VideoViewPool::path); }
 
  protected:
   void Awake() override;
-  void OnEnable() override;
-  void Update() override;
+  void OnDestroy() override;
 };

@@ -141,6 +141,11 @@ void VideoLoadingView::OnClose() {
 
 // ---- VideoView, RedPacketView ----
 
+void VideoView::Awake() {
+  if (btnVideo) btnVideo->onClick.AddListener([this] { OnClickButton_Video(); });
+  if (btnClose) btnClose->onClick.AddListener([this] { OnClickButton_Close(); });
+}
+
 void VideoView::OnClickButton_Video() { Toast::showToast("视频广告未就绪~"); }
 
 void VideoView::OnClickButton_Close() { VideoViewPool::HideVideoView(); }
@@ -160,6 +165,7 @@ void RegisterRewardVideoComponents() {
   engine::ComponentRegistry::Register<VideoADPromoView>("VideoADPromoView");
   engine::ComponentRegistry::Register<VideoLoadingView>("VideoLoadingView");
   engine::ComponentRegistry::Register<VideoView>("VideoView");
+  engine::ComponentRegistry::Register<VideoViewPool>("VideoViewPool");
   engine::ComponentRegistry::Register<RedPacketView>("RedPacketView");
   engine::ComponentRegistry::Register<ShopView>("ShopView");
   engine::ComponentRegistry::Register<ShopVideoADItem>("ShopVideoADItem");

@@ -14,8 +14,9 @@
 //   full turn every 2 s while open; OnClose() pops it and calls the callback when the
 //   context has one, else does nothing; its exit destroys it. LOADING_TIMEOUT: the
 //   one-second polls callers make before giving up.
-// - VideoView: OnClickButton_Video() shows the toast "视频广告未就绪~";
-//   OnClickButton_Close() hides the pooled panel. RedPacketView: its toast and its close.
+// - VideoView (the pooled home panel, bound to btnVideo and btnClose):
+//   OnClickButton_Video() shows the toast "视频广告未就绪~"; OnClickButton_Close() hides
+//   the pooled panel. RedPacketView: its toast and its close.
 // Main thread only.
 #pragma once
 
@@ -98,9 +99,16 @@ class VideoLoadingView : public Orvo::BaseView {
 
 class VideoView : public engine::Component {
  public:
+  engine::Ref<engine::ui::Button> btnVideo;
+  engine::Ref<engine::ui::Button> btnClose;
   void OnClickButton_Video();
   void OnClickButton_Close();
-  static void Describe(engine::TypeBuilder<VideoView>&) {}
+  static void Describe(engine::TypeBuilder<VideoView>& t) {
+    t.Field("btnVideo", &VideoView::btnVideo).Field("btnClose", &VideoView::btnClose);
+  }
+
+ protected:
+  void Awake() override;
 };
 
 class RedPacketView : public engine::Component {

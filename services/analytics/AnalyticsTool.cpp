@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "framework/util/KeepLast.h"
 #include "services/analytics/ThirdSDK.h"
 
 void AnalyticsTool::Dictionary::Set(const std::string& key, Value value) {
@@ -77,14 +78,14 @@ void AnalyticsTool::EventBuild(const std::string& eventType, const Dictionary* e
     for (const auto& [k, v] : eventParameter->items()) e.parameters.emplace_back(k, ToText(v));
   {
     std::lock_guard lock(mutex_);
-    events_.push_back(e);
+    KeepLast(events_, e, kKeptEvents);
   }
   ThirdSdk::ThirdSDK::inst().SendAnalyticsEvent(e.name, e.parameters);
 }
 
 std::vector<AnalyticsTool::Event> AnalyticsTool::Snapshot() const {
   std::lock_guard lock(mutex_);
-  return events_;
+  return {events_.begin(), events_.end()};
 }
 
 void AnalyticsTool::ClearForTests() {

@@ -8,11 +8,13 @@
 // event and hands the name and the copy to the dispatcher (ThirdSdk::ThirdSDK, which fans it
 // out to the SDK wrappers); a null dictionary sends the event with no parameters. The
 // caller's dictionary is not changed. EventBuild may be called from any thread; events()
-// lists what was built, in order (read it while no other thread sends; Snapshot() copies
-// under the lock).
+// lists the newest kKeptEvents built, in order (read it while no other thread sends;
+// Snapshot() copies under the lock).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -52,12 +54,13 @@ class AnalyticsTool {
   Dictionary& GetDeviceInfo();
 
   static std::string ToText(const Value& v);
-  const std::vector<Event>& events() const { return events_; }
+  static constexpr size_t kKeptEvents = 2048;
+  const std::deque<Event>& events() const { return events_; }
   std::vector<Event> Snapshot() const;
   void ClearForTests();
 
  private:
   Dictionary temp_;
   mutable std::mutex mutex_;
-  std::vector<Event> events_;
+  std::deque<Event> events_;
 };

@@ -107,8 +107,20 @@ void ThirdInit::Start() {
   sdk.InitSdk(ThirdSdk::THIRD_SDK_TYPE::TST_ATTRIBUTION);
   sdk.InitSdk(ThirdSdk::THIRD_SDK_TYPE::TST_ADACTION);
   sdk.InitSdk(ThirdSdk::THIRD_SDK_TYPE::TST_INSTALL);
+  if (logListener_ == 0)
+    logListener_ = engine::Log::AddListener([](engine::LogLevel level, std::string_view text) {
+      LogType type = LogType::Log;
+      if (level == engine::LogLevel::Error) type = LogType::Error;
+      else if (level == engine::LogLevel::Exception) type = LogType::Exception;
+      else if (level == engine::LogLevel::Warning) type = LogType::Warning;
+      OnLogCallBack(std::string(text), std::string(), type);
+    });
   AdTool::inst().Init();
   isThirdSDKInit = true;
+}
+
+void ThirdInit::OnLogCallBack(const std::string& condition, const std::string& stackTrace, LogType type) {
+  if (type == LogType::Error || type == LogType::Exception) ThirdSdk::ThirdSDK::inst().RecordException(condition, stackTrace);
 }
 
 void ThirdInit::Update() { ThirdSdk::ThirdSDK::inst().Update(); }

@@ -7,7 +7,8 @@
 // of the wrong form is logged by member name and left empty), points the statistics
 // recorder at <data dir>/<eventsFile>, initialises TST_STATS, listens for
 // TET_CLOUD_INIT_COMPLETE, initialises TST_SOCIAL, TST_ATTRIBUTION, TST_ADACTION,
-// TST_INSTALL, initialises the ad facade and marks the start-up done. Each frame it drains
+// TST_INSTALL, subscribes OnLogCallBack to the engine's log (errors and exceptions reach
+// ThirdSDK::RecordException), initialises the ad facade and marks the start-up done. Each frame it drains
 // the SDK event queue; coming back from the background it tells the dispatcher.
 // The engine's own main-thread dispatcher needs no start. Main thread only.
 #pragma once
@@ -33,6 +34,10 @@ class ThirdInit : public engine::Component {
   static inline bool isThirdSDKInit = false;
   static ThirdInit* inst() { return _inst.get(); }
   void OnCloudInitEvent(const std::any& obj);
+  // Log types of the engine's log messages as the SDK numbers them.
+  enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+  // An engine log message: errors and exceptions go to ThirdSDK::RecordException.
+  static void OnLogCallBack(const std::string& condition, const std::string& stackTrace, LogType type);
   // The events file of this run ("" when none).
   static std::string EventsFilePath();
 
@@ -46,4 +51,6 @@ class ThirdInit : public engine::Component {
 
  private:
   static inline engine::Ref<ThirdInit> _inst;
+  // The engine log subscription (made once, kept for the process: it holds no instance).
+  static inline int logListener_ = 0;
 };

@@ -1,11 +1,13 @@
 #include "services/analytics/ThirdSDK.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "framework/util/KeepLast.h"
 
 namespace {
 
@@ -174,7 +176,23 @@ void StatsSDK::SetAdUnits(std::string interstitialUnit, std::string rewardUnit) 
 
 void StatsSDK::SetEventsFile(std::string path) {
   std::lock_guard lock(mutex_);
+  if (path == eventsFile_) return;
   eventsFile_ = std::move(path);
+  if (eventsOut_.is_open()) eventsOut_.close();
+  eventsOutPath_.clear();
+}
+
+bool StatsSDK::OpenEventsFile() {
+  if (eventsOut_.is_open() && eventsOutPath_ == eventsFile_) return true;
+  if (eventsOut_.is_open()) eventsOut_.close();
+  eventsOut_.clear();
+  eventsOut_.open(eventsFile_, std::ios::app | std::ios::binary);
+  if (!eventsOut_) return false;
+  eventsOutPath_ = eventsFile_;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(eventsFile_, ec);
+  eventsOutBytes_ = ec ? 0 : size;
+  return true;
 }
 
 std::string StatsSDK::eventsFile() const {
@@ -201,17 +219,32 @@ void StatsSDK::SendAnalyticsEvent(const std::string& name, const TextTable& para
   if (!eventsFile_.empty()) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const auto& [k, v] : d.params) params[k] = v;
-    nlohmann::ordered_json line = {{"event", d.id}, {"params", params}};
-    std::ofstream out(eventsFile_, std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n';
-    if (!out) engine::Log::Warning("StatsSDK: the events file could not be written");
+    const std::string line = nlohmann::ordered_json{{"event", d.id}, {"params", params}}.dump() + "\n";
+    if (OpenEventsFile() && eventsOutBytes_ > 0 && eventsOutBytes_ + line.size() > kMaxEventsFileBytes) {
+      // Full: the file becomes <file>.1 and a new one is begun.
+      eventsOut_.close();
+      std::error_code ec;
+      std::filesystem::rename(eventsFile_, eventsFile_ + ".1", ec);
+      if (ec) engine::Log::Warning("StatsSDK: the events file could not be rotated");
+      eventsOutPath_.clear();
+    }
+    if (OpenEventsFile()) {
+      eventsOut_ << line;
+      eventsOut_.flush();
+      eventsOutBytes_ += line.size();
+    }
+    if (!eventsOut_) {
+      engine::Log::Warning("StatsSDK: the events file could not be written");
+      eventsOut_.close();
+      eventsOutPath_.clear();
+    }
   }
-  delivered_.push_back(std::move(d));
+  KeepLast(delivered_, std::move(d), kKeptEvents);
 }
 
 std::vector<StatsSDK::Delivered> StatsSDK::DeliveredEvents() const {
   std::lock_guard lock(mutex_);
-  return delivered_;
+  return {delivered_.begin(), delivered_.end()};
 }
 
 void StatsSDK::ClearForTests() {

@@ -7,9 +7,12 @@
 //   an account named by the current time in ms) and the statistics wrapper. Only the
 //   statistics wrapper forwards: "AD_Show" with an "adunit" parameter becomes "AD_Show" +
 //   "INT_NORMAL" (the interstitial unit), "REWARD" (the rewarded-video unit) or "NONE";
-//   every other name is kept. The statistics SDK of this build is a recorder: Delivered()
-//   lists what it received, and each event is also appended as one JSON line
-//   {"event": id, "params": {...}} to the events file when one is set (SetEventsFile).
+//   every other name is kept. The statistics SDK of this build is a recorder:
+//   DeliveredEvents() lists the newest kKeptEvents it received, and each event is also
+//   appended as one JSON line {"event": id, "params": {...}} to the events file when one is
+//   set (SetEventsFile). The file stays open between events; once it holds
+//   kMaxEventsFileBytes it is renamed to <file>.1 (replacing an older one) and a new file
+//   is begun, so the two files never hold more than twice that.
 // - InitSdk(type) initialises one wrapper (TST_STATS, TST_INSTALL, TST_ADACTION start
 //   theirs; TST_ATTRIBUTION, TST_SOCIAL, TST_CLOUD only make theirs); other values do nothing.
 // - ThirdEvent: the SDK event registry; SendEvent may be called from any thread (the record
@@ -22,7 +25,9 @@
 
 #include <any>
 #include <atomic>
+#include <cstdint>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -67,10 +72,17 @@ class ThirdSDK {
   void OnActive() {}
   void Update();
   void FetchRemoteConfig();
-  void RecordException() {}
+  // The crash reporter's exception record: nothing is sent in this configuration; the
+  // records handed over are counted (any thread).
+  void RecordException(const std::string& condition, const std::string& stackTrace) { ++recordedExceptions_; }
+  int recordedExceptions() const { return recordedExceptions_.load(); }
   void SendAnalyticsEvent(const std::string& eventName, const TextTable& parameters);
 
   // Settings of the wrappers (set before InitSdk).
+ private:
+  std::atomic<int> recordedExceptions_{0};
+
+ public:
   static void SetKeys(SdkKeys keys);
   static SdkKeys Keys();
   // The device id of the device description (installed by the start-up object).
@@ -155,6 +167,8 @@ class StatsSDK {
   std::string eventsFile() const;
   std::vector<Delivered> DeliveredEvents() const;
   void ClearForTests();
+  static constexpr size_t kKeptEvents = 2048;
+  static constexpr uintmax_t kMaxEventsFileBytes = 1u << 20;
   // The event id the SDK receives for an event name and its parameters.
   std::string EventId(const std::string& name, const TextTable& parameters) const;
 
@@ -162,7 +176,12 @@ class StatsSDK {
   mutable std::mutex mutex_;
   bool started_ = false;
   std::string interstitialUnit_, rewardUnit_, eventsFile_;
-  std::vector<Delivered> delivered_;
+  std::deque<Delivered> delivered_;
+  std::ofstream eventsOut_;
+  std::string eventsOutPath_;
+  uintmax_t eventsOutBytes_ = 0;
+  // Opens eventsFile_ for appending when it is not open (mutex_ held); false when it cannot.
+  bool OpenEventsFile();
 };
 
 class AttributionSDK {

@@ -1,8 +1,10 @@
 #include "services/notify/OLocalNotification.h"
 
 #include <cmath>
+#include <utility>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/native/NativeBridge.h"
 #include "services/notify/LocalNotificationPlugin.h"
 #include "services/support/ServiceSettings.h"
@@ -20,6 +22,32 @@ int Channel(float c) { return static_cast<int>(std::lround(std::clamp(c, 0.f, 1.
 }  // namespace
 
 std::string OLocalNotification::fullClassName() { return ServiceSettings::Get().notificationClass; }
+std::string OLocalNotification::actionClassName() { return ServiceSettings::Get().notificationActionClass; }
+
+OLocalNotification::Action::Action(std::string identifier, std::string title, const engine::Component* receiver)
+    : Identifier(std::move(identifier)), Title(std::move(title)) {
+  if (receiver) {
+    GameObject = receiver->gameObject()->name();
+    HandlerMethod = "OnAction";
+  }
+}
+
+json OLocalNotification::PopulateActions(const std::vector<Action>& actions) {
+  if (actions.empty()) return json();
+  json items = json::array();
+  for (const Action& a : actions) {
+    json calls = json::array();
+    calls.push_back({"setIdentifier", a.Identifier});
+    calls.push_back({"setTitle", a.Title});
+    calls.push_back({"setIcon", a.Icon});
+    calls.push_back({"setForeground", a.Foreground});
+    calls.push_back({"setGameObject", a.GameObject});
+    calls.push_back({"setHandlerMethod", a.HandlerMethod});
+    items.push_back({{"class", actionClassName()}, {"calls", std::move(calls)}});
+  }
+  return {{"class", "java.util.ArrayList"}, {"items", std::move(items)}};
+}
+
 std::string OLocalNotification::bundleIdentifier() { return ServiceSettings::Get().packageId; }
 
 int64_t OLocalNotification::DelayMs(const DateTime& fireDate) {

@@ -15,6 +15,13 @@
 //   "notify_icon_small", colour (0xRRGGBB), package id, channel, language, mdName.
 // - ClearNotifications(ids): "CancelPendingNotification" with each id in turn.
 // - ToInt(color): red * 65536 + green * 256 + blue (alpha dropped).
+// - Action: a notification button (Identifier, Title, Icon, Foreground true at creation,
+//   the receiving object's name and HandlerMethod "OnAction" when a receiver is given).
+//   PopulateActions(actions) builds the native list the plug-in takes: null for none, else
+//   {"class": "java.util.ArrayList", "items": [...]} with one item per action, of the class
+//   actionClassName() (the settings' notificationActionClass), whose "calls" are the
+//   setters in order (setIdentifier, setTitle, setIcon, setForeground, setGameObject,
+//   setHandlerMethod), each [setter, value], then "add" to the list.
 // Main thread only.
 #pragma once
 
@@ -23,12 +30,29 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "framework/core/DateTime.h"
 
 class OLocalNotification {
  public:
+  struct Action {
+    Action() = default;
+    // A button whose press the plug-in reports to `receiver`'s object (nothing without one).
+    Action(std::string identifier, std::string title, const engine::Component* receiver = nullptr);
+    std::string Identifier;
+    std::string Title;
+    std::string Icon;
+    bool Foreground = true;
+    std::string GameObject;
+    std::string HandlerMethod;
+  };
+
   static std::string fullClassName();
+  static std::string actionClassName();
+  static nlohmann::json PopulateActions(const std::vector<Action>& actions);
   static std::string bundleIdentifier();
 
   static void Initialize(bool isDebug);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "framework/ClientVersion.h"
 #include "framework/LogUtil.h"
+#include "framework/util/KeepLast.h"
 #include "services/support/DeviceInfo.h"
 #include "services/support/ServiceSettings.h"
 
@@ -36,7 +37,7 @@ std::vector<std::pair<std::string, std::string>> ReportError::FormFields(const s
 }
 
 void ReportError::Report(const std::string& msg) {
-  reports_.push_back(msg);
+  KeepLast(reports_, msg, kKeptReports);
   engine::Log::Error("ReportError: baseInfo:" + baseInfo_ + " info:" + msg);
   if (!NetManager::netWorkReachable()) {
     LogUtil::Log("ReportError: no network, the report is not sent");

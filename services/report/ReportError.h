@@ -11,8 +11,9 @@
 //   service base of the settings followed by "/api/kivora/exception". While the HTTP client
 //   reports no network (NetManager::netWorkReachable) nothing is sent. A success logs
 //   "report success <msg>" (error line), a failure "report error <error>"; nothing is
-//   retried or stored. Every report is also logged (engine log, error) and kept in memory,
-//   newest last, so the run and its tests can read what was reported.
+//   retried or stored. Every report is also logged (engine log, error) and the newest
+//   kKeptReports are kept in memory, newest last, so the run and its tests can read what
+//   was reported.
 // Main thread only.
 #pragma once
 
@@ -25,6 +26,7 @@
 class ReportError : public Orvo::Singleton<ReportError> {
  public:
   static constexpr const char* kApi = "/api/kivora/exception";
+  static constexpr size_t kKeptReports = 256;
 
   void Initialize(bool isTest);
   void Report(const std::string& msg);
@@ -35,7 +37,7 @@ class ReportError : public Orvo::Singleton<ReportError> {
   std::string getUrl() const;
   // The form fields of a report of msg, in the order they are sent.
   std::vector<std::pair<std::string, std::string>> FormFields(const std::string& msg) const;
-  // The messages passed to Report, in order.
+  // The messages passed to Report, in order (the newest kKeptReports).
   const std::vector<std::string>& reports() const { return reports_; }
   int postsSent() const { return postsSent_; }
   void ClearForTests() { reports_.clear(); }

@@ -6,6 +6,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shapes.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -139,15 +140,27 @@ engine::Routine ShareManager::CardTask(engine::Ref<engine::GameObject> card, std
 std::string ShareManager::getShareFilePath() {
   const std::string path = DataFile(SHARE_IMG_PATH);
   if (engine::Files::Exists(path)) return path;
-  if (engine::GameObject* card = MakeCard(DeviceInfo::ProductName(), MultiUtils::GetString("str_Ihavesolveda"))) {
-    std::shared_ptr<engine::Image> picture = CaptureCard(card);
-    engine::GameObject::Destroy(card);
-    if (picture) picture->SavePng(path);
+  // The resource picture "share" when the asset root has one, else the share card drawn
+  // with the product's name.
+  std::shared_ptr<engine::Image> picture;
+  const std::string resource = engine::Sprites::ResourcePath(kShareResource);
+  if (!resource.empty() && engine::Files::Exists(resource)) picture = engine::Image::LoadPng(resource);
+  if (!picture)
+    if (engine::GameObject* card = MakeCard(DeviceInfo::ProductName(), MultiUtils::GetString("str_Ihavesolveda"))) {
+      picture = CaptureCard(card);
+      engine::GameObject::Destroy(card);
+    }
+  if (!picture || !picture->SavePng(path) || !engine::Files::Exists(path)) {
+    LogUtil::LogError("ShareManager: the invite picture could not be made");
+    return "";
   }
   return path;
 }
 
 void ShareManager::ShareResourceImage(const std::string& shareText, enShareType type) {
+  const std::string path = getShareFilePath();
+  // Nothing is shared without its picture (the chooser would get a file that is not there).
+  if (path.empty()) return;
   Record(shareText);
-  ShareUtil::ShareNative(shareText, getShareFilePath(), composeShareUrl(type), "");
+  ShareUtil::ShareNative(shareText, path, composeShareUrl(type), "");
 }

@@ -16,9 +16,11 @@
 //   "Canvas/Image" size from the middle of it (lower-left corner at ((cw - iw) / 2,
 //   (ch - ih) / 2)), writes it as PNG to "levelsettlement_share.png", shares it with
 //   GetShareText(levelpass) and destroys the card. The card's camera never draws on screen.
-// - ShareResourceImage(text, type): shares getShareFilePath() with text.
-// - getShareFilePath(): "<data dir>/share.png"; when missing it is drawn once (the share
-//   card with the product's name) and reused after.
+// - ShareResourceImage(text, type): shares getShareFilePath() with text; nothing is shared
+//   (logged) when that picture cannot be written.
+// - getShareFilePath(): "<data dir>/share.png"; when missing it is written once from the
+//   resource picture "share" (or, when the asset root has none, drawn from the share card
+//   with the product's name) and reused after; "" when it cannot be written.
 // - CaptureBlock(canvasW, canvasH, imageW, imageH): the lower-left corner of the middle block.
 // Main thread only.
 #pragma once
@@ -36,6 +38,7 @@ enum class enShareType : int { levelpass = 1, askfriend = 2, setting = 3 };
 class ShareManager : public BaseMonoSingleton<ShareManager> {
  public:
   static constexpr const char* SHARE_IMG_PATH = "share.png";
+  static constexpr const char* kShareResource = "share";
   static constexpr const char* kScreenshotFile = "level_share.jpg";
   static constexpr const char* kCardFile = "levelsettlement_share.png";
 

@@ -6,14 +6,12 @@
 #include "rewards/mission/MissionView.h"
 #include "rewards/slot/SlotContext.h"
 #include "rewards/unlock/RewardsRegistration.h"
-#include "rewards/video/VideoViewPool.h"
 #include "shell/home/HomeSprites.h"
 
 void RegisterShellHomeExtraComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<HonorView>("HonorView");
   ComponentRegistry::Register<SlotView>("SlotView");
-  ComponentRegistry::Register<VideoViewPanel>("VideoViewPanel");
   RegisterHomeSprites();
   RegisterUnlockRewardComponents();
   RegisterDailyComponents();

@@ -75,6 +75,13 @@ TEST_F(Rewards17, TheSlotMachinePaysWhatItShowsAndItsTimedRewardComesBack) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+TEST_F(Rewards17, TheSlotMachinesExtraSpinVideoShowsTheAdPanel) {
+  // The README's ad-panel picture comes from this script.
+  e2e::AppRun r = Play(Script("ads_panel.txt"), "--seed 1");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::exists(out / "ads-panel.png"));
+}
+
 TEST_F(Rewards17, TheHonoursViewShowsTheTierAndEachGamesProgress) {
   const std::string start =
       "wait 3\n"

@@ -20,6 +20,7 @@
 #include "rewards/slot/SlotContext.h"
 #include "rewards/unlock/UnlockContexts.h"
 #include "rewards/video/VideoViewPool.h"
+#include "rewards/video/VideoViews.h"
 #include "services/support/EmailUtil.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/game/PlayerCounters.h"
@@ -215,7 +216,7 @@ TEST_F(Home, NavigationButtonsPushTheirScreens) {
   engine::GameObject* panel = VideoViewPool::Current();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->activeSelf());
-  panel->GetComponent<VideoViewPanel>()->btnClose->onClick.Invoke();
+  panel->GetComponent<VideoView>()->btnClose->onClick.Invoke();
   EXPECT_FALSE(panel->activeSelf());
   Click(home->btnEarnGold);
   EXPECT_EQ(VideoViewPool::Current(), panel);

@@ -68,6 +68,19 @@ bool& OneStrokeLevelManager::playAuthoringFiles() {
   return authored;
 }
 
+void OneStrokeLevelManager::PlayAuthoringFilesInPlayScene() {
+  playAuthoringFiles() = true;
+  static int handler = 0;
+  auto& loaded = engine::SceneManager::sceneLoaded();
+  if (handler != 0) loaded.Remove(handler);
+  handler = loaded.Add([](engine::Scene* scene) {
+    if (scene && scene->name() == kSceneName) return;
+    playAuthoringFiles() = false;
+    engine::SceneManager::sceneLoaded().Remove(handler);
+    handler = 0;
+  });
+}
+
 std::string& OneStrokeLevelManager::authoringFolder() {
   static std::string folder;
   return folder;

@@ -16,7 +16,9 @@
 // - Playing authored levels: while playAuthoringFiles() is set (the editor's play button sets
 //   it), LoadChapterData reads the chapter from its authoring file, afresh on every call, so a
 //   level just saved in the editor is the one the play scene builds (each chapter read is
-//   kept for the run, so levels handed out stay valid).
+//   kept for the run, so levels handed out stay valid). PlayAuthoringFilesInPlayScene() sets
+//   it until the play scene is left: the first later load of another scene clears it, so
+//   later one-stroke levels come from the catalogue again.
 // Main thread only.
 #pragma once
 
@@ -48,4 +50,5 @@ class OneStrokeLevelManager : public ILevelManager {
   static bool saveChapterDataToGenerator(const OneStrokeChapterData& chapterData, std::string* error = nullptr);
   static std::shared_ptr<OneStrokeChapterData> LoadChapterDataFromGenerator(int chapterIndex);
   static bool& playAuthoringFiles();
+  static void PlayAuthoringFilesInPlayScene();
 };

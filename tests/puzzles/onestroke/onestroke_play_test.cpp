@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelManager.h"
 #include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
+#include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
 
 void RegisterOneStrokeModule();
 
@@ -305,6 +307,109 @@ TEST_F(OneStrokeManagerTest, PlayingAuthoringFilesReadsTheSavedChapterAfreshEach
   OneStrokeLevelManager::playAuthoringFiles() = false;
   ASSERT_TRUE(OneStrokeLevelManager::LoadChapterData(1));
   EXPECT_EQ(OneStrokeLevelManager::LoadChapterData(1)->levels.size(), 12u) << "the shipped chapter again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OneStrokeManagerTest, TheEditorsPlayReadsAuthoringFilesOnlyUntilThePlaySceneIsLeft) {
+  struct Reset {
+    ~Reset() {
+      OneStrokeLevelManager::playAuthoringFiles() = false;
+      engine::SceneManager::UnregisterBuilder("OneStrokeKeepTestOther");
+    }
+  } reset;
+  engine::SceneManager::RegisterBuilder("OneStrokeKeepTestOther", [](engine::Scene&) {});
+  const bool hadPlayScene = engine::SceneManager::HasScene(OneStrokeLevelManager::kSceneName);
+  if (!hadPlayScene) engine::SceneManager::RegisterBuilder(OneStrokeLevelManager::kSceneName, [](engine::Scene&) {});
+  OneStrokeLevelManager::PlayAuthoringFilesInPlayScene();
+  EXPECT_TRUE(OneStrokeLevelManager::playAuthoringFiles());
+  // Reloading the play scene (the next level) keeps it.
+  ASSERT_NE(engine::SceneManager::LoadScene(OneStrokeLevelManager::kSceneName), nullptr);
+  EXPECT_TRUE(OneStrokeLevelManager::playAuthoringFiles());
+  // Any other scene ends it: later loads read the catalogue again.
+  ASSERT_NE(engine::SceneManager::LoadScene("OneStrokeKeepTestOther"), nullptr);
+  EXPECT_FALSE(OneStrokeLevelManager::playAuthoringFiles());
+  ASSERT_TRUE(OneStrokeLevelManager::LoadChapterData(1));
+  EXPECT_EQ(OneStrokeLevelManager::LoadChapterData(1)->levels.size(), 12u) << "the shipped chapter";
+  if (!hadPlayScene) engine::SceneManager::UnregisterBuilder(OneStrokeLevelManager::kSceneName);
+}
+
+}  // namespace
+
+namespace {
+
+class EditorNodeViewTest : public ::testing::Test {
+ protected:
+  OnstrokeGeneratorNodeController* Make() {
+    auto* node = engine::GameObject::Create("node", nullptr, true);
+    auto* status = engine::GameObject::Create("status", node, true)->AddComponent<engine::ui::Image>();
+    auto* ring = engine::GameObject::Create("ring", node, true)->AddComponent<engine::ui::Image>();
+    ring->gameObject()->SetActive(false);
+    auto* view = node->AddComponent<OnstrokeGeneratorNodeController>();
+    view->statusImage = engine::Ref<engine::ui::Image>(status);
+    view->animImage = engine::Ref<engine::ui::Image>(ring);
+    return view;
+  }
+  engine::testing::TestApp app;
+};
+
+TEST_F(EditorNodeViewTest, EachStateShowsItsPictureAndAMarkDropsTheStartLook) {
+  OnstrokeGeneratorNodeController* v = Make();
+  auto picture = [v] { return v->statusImage->spriteName(); };
+  const std::set<std::string> five{v->normal, v->wormHole, v->trigger, v->unselected, v->start == v->normal ? "" : v->start};
+  EXPECT_GE(five.size(), 4u) << "the state pictures differ";
+  v->initNode(12);
+  EXPECT_EQ(picture(), v->unselected);
+  v->setAsStartNode();
+  EXPECT_EQ(picture(), v->start);
+  EXPECT_TRUE(v->isStartNode);
+  v->setAsSelectedNode();
+  EXPECT_EQ(picture(), v->start) << "the start keeps its look while selected";
+  struct Case {
+    int type;
+    std::string OnstrokeGeneratorNodeController::*picture;
+  };
+  for (Case c : {Case{OnstrokeGeneratorNodeController::NODE_TYPE_WORMHOLE, &OnstrokeGeneratorNodeController::wormHole},
+                 Case{OnstrokeGeneratorNodeController::NODE_TYPE_TRIGGER, &OnstrokeGeneratorNodeController::trigger},
+                 Case{OnstrokeGeneratorNodeController::NODE_TYPE_NORMAL, &OnstrokeGeneratorNodeController::unselected}}) {
+    SCOPED_TRACE(c.type);
+    v->setAsStartNode();
+    v->setNodeType(c.type);
+    EXPECT_FALSE(v->isStartNode);
+    EXPECT_EQ(picture(), v->*c.picture);
+  }
+  v->setAsSelectedNode();
+  EXPECT_EQ(picture(), v->normal);
+}
+
+TEST_F(EditorNodeViewTest, ThePulseScalesToOnePointTwoAndBackUntilStopped) {
+  OnstrokeGeneratorNodeController* v = Make();
+  engine::GameObject* ring = v->animImage->gameObject();
+  v->stopNodeAnim();  // never pulsed: nothing
+  EXPECT_FALSE(ring->activeSelf());
+  v->playNodeAnim();
+  EXPECT_TRUE(ring->activeSelf());
+  app.StepSeconds(0.7);
+  EXPECT_NEAR(ring->transform().localScale().x, 1.2f, 0.03f);
+  app.StepSeconds(0.7);
+  EXPECT_NEAR(ring->transform().localScale().x, 1.f, 0.03f);
+  app.StepSeconds(0.35);
+  const float mid = ring->transform().localScale().x;
+  EXPECT_GT(mid, 1.02f);
+  EXPECT_LT(mid, 1.18f);
+  v->stopNodeAnim();
+  EXPECT_FALSE(ring->activeSelf());
+  EXPECT_FLOAT_EQ(ring->transform().localScale().x, 1.f);
+  app.StepSeconds(1);
+  EXPECT_FLOAT_EQ(ring->transform().localScale().x, 1.f);
+  // The editor's redraw starts and stops it through show().
+  v->show(OneStrokeEditorCore::Selected, OnstrokeGeneratorNodeController::NODE_TYPE_NORMAL, true);
+  EXPECT_TRUE(ring->activeSelf());
+  EXPECT_TRUE(v->tween && v->tween->IsActive());
+  v->show(OneStrokeEditorCore::Selected, OnstrokeGeneratorNodeController::NODE_TYPE_NORMAL, false);
+  EXPECT_FALSE(ring->activeSelf());
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // button's celebration of a new tier in the in-game frame.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "data/config/GameConfig.h"
 #include "data/prefs/OPrefs.h"
 #include "data/save/GameData.h"
+#include "engine/render/Shapes.h"
 #include "framework/text/MultiText.h"
+#include "framework/ui/ContextManager.h"
 #include "rewards/honor/HonorManager.h"
 #include "rewards/honor/HonorView.h"
 #include "tests/rewards/rewards17_fixture.h"
@@ -125,6 +130,59 @@ TEST_F(Honors, TheInGameButtonCelebratesATierCrossedSinceHomeRecordedIt) {
   EXPECT_TRUE(TopIs<HonorContext>());
   button->init();
   EXPECT_EQ(button->lastState(), "New State");
+}
+
+TEST_F(Honors, EveryTierHasItsIconAndEveryGroupItsFlagReachedOrNot) {
+  ASSERT_TRUE(StartToHome());
+  SetLevel(20);  // tier 5
+  Push<HonorContext>();
+  auto* view = View<HonorView>(Orvo::UIType::HonorView);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->honorIcons.size(), 12u);
+  ASSERT_EQ(view->honorGrayIcons.size(), 12u);
+  ASSERT_EQ(view->honorFlags.size(), 4u);
+  ASSERT_EQ(view->honorFlagsGray.size(), 4u);
+  std::set<std::string> names;
+  for (const auto* list : {&view->honorIcons, &view->honorGrayIcons, &view->honorFlags, &view->honorFlagsGray})
+    for (const std::string& n : *list) {
+      EXPECT_NE(engine::Sprites::Get(n), nullptr) << n;
+      names.insert(n);
+    }
+  EXPECT_EQ(names.size(), 32u) << "each icon and flag is its own picture";
+  struct Case {
+    int tier;
+    bool reached;
+  };
+  for (Case c : {Case{0, true}, Case{4, true}, Case{5, true}, Case{6, false}, Case{11, false}}) {
+    SCOPED_TRACE(c.tier);
+    HonorItem* cell = Cell(view, c.tier + 2);
+    EXPECT_EQ(view->getHonorIcon(c.tier, c.reached), (c.reached ? view->honorIcons : view->honorGrayIcons)[c.tier]);
+    EXPECT_EQ(view->getHonorFlag(c.tier, c.reached), (c.reached ? view->honorFlags : view->honorFlagsGray)[c.tier / 3]);
+    EXPECT_EQ(cell->honorIcon->spriteName(), view->getHonorIcon(c.tier, c.reached));
+    EXPECT_EQ(cell->flagIcon->spriteName(), view->getHonorFlag(c.tier, c.reached));
+  }
+  // The view's object goes when it has left; the next opening builds it anew.
+  engine::Ref<HonorView> first(view);
+  Orvo::ContextManager::Instance()->Pop(Orvo::UIType::HonorView);
+  app.StepSeconds(1);
+  EXPECT_FALSE(first);
+  Push<HonorContext>();
+  auto* again = View<HonorView>(Orvo::UIType::HonorView);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->cells.size(), 16u);
+}
+
+TEST_F(Honors, AFailingStepOfTheTierChangeIsLoggedAndTheButtonGoesOn) {
+  ASSERT_TRUE(StartToHome());
+  SetLevel(3);
+  auto* object = engine::GameObject::Create("gameHonor", nullptr, true);
+  auto* button = object->AddComponent<HonorButton>();
+  HonorButton::failStepForTests = true;
+  EXPECT_NO_THROW(button->animOnHonorChange());
+  HonorButton::failStepForTests = false;
+  EXPECT_NO_THROW(button->animOnHonorChangeFinish());
+  button->animOnHonorChange();
+  EXPECT_EQ(button->shownTier(), 1);
 }
 
 }  // namespace

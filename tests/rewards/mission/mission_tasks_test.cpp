@@ -196,3 +196,16 @@ TEST_F(Missions, DailyRecordIsKeptWithinTheDayAndClearedOnTheNext) {
 
 }  // namespace
 }  // namespace mission_test
+
+namespace {
+
+TEST(UnlockRecord, OnlyTheNewestUnlocksAreKept) {
+  TaskDataUnlock::unlockedGames.clear();
+  const size_t total = TaskDataUnlock::kKeptUnlocks + 3;
+  for (size_t i = 0; i < total; ++i) TaskDataUnlock::unlockGame(i + 1 == total ? GameType::FLOW : GameType::FILL);
+  ASSERT_EQ(TaskDataUnlock::unlockedGames.size(), TaskDataUnlock::kKeptUnlocks);
+  EXPECT_EQ(TaskDataUnlock::unlockedGames.back(), GameType::FLOW);
+  TaskDataUnlock::unlockedGames.clear();
+}
+
+}  // namespace

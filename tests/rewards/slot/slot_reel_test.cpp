@@ -62,8 +62,8 @@ TEST(SlotDraw, ListsWithNothingToDrawAreRefusedWhenRead) {
 
 class Reel : public ::testing::Test {
  protected:
-  // A reel window of 1.5 items over a strip of six rewards.
-  SlotComponent* Make(const char* name) {
+  // A reel window of 1.5 items over a strip of `count` rewards.
+  SlotComponent* Make(const char* name, int count = 6) {
     auto* window = engine::GameObject::Create(name, nullptr, true);
     window->transform().SetSizeDelta({230, 300});
     auto* content = engine::GameObject::Create("content", window, true);
@@ -76,7 +76,7 @@ class Reel : public ::testing::Test {
     reel->viewContent = engine::Ref<engine::GameObject>(window);
     reel->prefabItem = engine::Ref<engine::GameObject>(item);
     std::vector<TimeRewardItem> rewards;
-    for (int i = 0; i < 6; ++i) rewards.push_back({i, i + 1, "coin" + std::to_string(10 * (i + 1))});
+    for (int i = 0; i < count; ++i) rewards.push_back({i, i + 1, "coin" + std::to_string(10 * (i + 1))});
     reel->InitUI(rewards);
     return reel;
   }
@@ -111,6 +111,37 @@ TEST_F(Reel, EveryRunStopsWithTheChosenItemOnThePayLineAndMakesNoObjects) {
     EXPECT_EQ(reel->content->childCount(), children);
     reel->onStateChanged.Clear();
   }
+}
+
+TEST_F(Reel, ShortStripsStopOnThePayLineToo) {
+  // One reward (the settings accept it and every spin pays it), two and three.
+  for (int count : {1, 2, 3}) {
+    SCOPED_TRACE(count);
+    SlotComponent* reel = Make("short", count);
+    ASSERT_EQ(reel->caches.size(), static_cast<size_t>(count));
+    for (int target = 0; target < count; ++target) {
+      int finishedWith = -1;
+      reel->AutoScroll(target, [&finishedWith](int i) { finishedWith = i; }, true, false);
+      ASSERT_GT(RunToStop(reel), 0);
+      EXPECT_EQ(finishedWith, target);
+      EXPECT_NEAR(reel->DistanceToPayLine(target), 0.f, 1e-3f);
+    }
+    engine::GameObject::Destroy(reel->gameObject());
+    app.StepFrames(1);
+  }
+}
+
+TEST_F(Reel, RebuildingTheStripEndsARunningSpinWithoutItsCall) {
+  SlotComponent* reel = Make("reel");
+  int calls = 0;
+  reel->AutoScroll(2, [&calls](int) { ++calls; }, true, false);
+  for (int f = 0; f < 60; ++f) reel->Step(1.f / 30);
+  ASSERT_NE(reel->mSlotState(), SlotState::over);
+  reel->InitUI(reel->listData);
+  EXPECT_EQ(reel->mSlotState(), SlotState::over);
+  EXPECT_EQ(reel->speed, 0.f);
+  for (int f = 0; f < 30 * 30; ++f) reel->Step(1.f / 30);
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(Reel, AReelWaitsAtFullSpeedUntilItMayStop) {

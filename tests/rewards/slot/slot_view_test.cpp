@@ -4,6 +4,7 @@
 
 #include "data/save/GameData.h"
 #include "framework/text/MultiUtils.h"
+#include "framework/util/CoreExtension.h"
 #include "rewards/slot/SlotContext.h"
 #include "shell/home/HomeView.h"
 #include "tests/rewards/rewards17_fixture.h"
@@ -55,6 +56,89 @@ TEST_F(Slot, ASpinStopsAllReelsOnTheDrawnRewardAndPaysIt) {
   Click(View<HomeView>(Orvo::UIType::HomeView)->btnTimeReward);  // not ready for 240 minutes
   app.StepSeconds(0.5);
   EXPECT_TRUE(HomeOnTop());
+}
+
+TEST_F(Slot, AOneRewardListStopsAndPaysEverySpin) {
+  EditAsset("json_data", [](nlohmann::ordered_json& d) {
+    d["timedReward"] = {{"probability", "5"}, {"value", "coin20"}, {"time", 240}};
+  });
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int before = Coins();
+  Click(view->btnSpin);
+  ASSERT_EQ(view->lastIndex, 0);
+  ASSERT_TRUE(SpinToEnd(view));
+  EXPECT_TRUE(view->spinPaid());
+  EXPECT_EQ(Coins(), before + 20);
+}
+
+TEST_F(Slot, ClosingMidSpinPaysTheSpinOnceAndTheNextOpeningStartsAtRest) {
+  OnlyReward("coin30");
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int before = Coins();
+  Click(view->btnSpin);
+  ASSERT_TRUE(view->isSpainning);
+  app.StepSeconds(3);  // the reels turn
+  ASSERT_NE(view->s3->mSlotState(), SlotState::over);
+  ASSERT_FALSE(view->spinPaid());
+  Click(view->btnClose);
+  app.StepSeconds(1);
+  ASSERT_TRUE(HomeOnTop());
+  EXPECT_EQ(Coins(), before + 30);
+  // Nothing of the old run pays again.
+  app.StepSeconds(12);
+  EXPECT_EQ(Coins(), before + 30);
+  // The next opening (once the wait is over) shows the reels at rest.
+  GameData::SetLastGotReward(DateTime());
+  HomeView* home = View<HomeView>(Orvo::UIType::HomeView);
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(StepUntil([home] { return home->hasTimeReward(); }, 3));
+  home->btnTimeReward->onClick.Invoke();
+  app.StepSeconds(0.5);
+  ASSERT_TRUE(TopIs<SlotContext>());
+  view = View<SlotView>(Orvo::UIType::SlotView);
+  ASSERT_NE(view, nullptr);
+  for (SlotComponent* reel : {view->s1.get(), view->s2.get(), view->s3.get()}) EXPECT_EQ(reel->mSlotState(), SlotState::over);
+  app.StepSeconds(12);
+  EXPECT_EQ(Coins(), before + 30);
+  EXPECT_TRUE(TopIs<SlotContext>());
+  // A spin there pays once more, as its own.
+  Click(view->btnSpin);
+  ASSERT_TRUE(SpinToEnd(view));
+  EXPECT_EQ(Coins(), before + 60);
+}
+
+TEST_F(Slot, TheSpinPullsTheLeverAndAWinShowsTheBigIconInSequence) {
+  OnlyReward("xp7");
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->animatorBar);
+  ASSERT_TRUE(view->btnSpinAnimator);
+  ASSERT_TRUE(view->particleSystem);
+  Click(view->btnSpin);
+  EXPECT_TRUE(view->animatorBar->IsInState("bar"));
+  EXPECT_TRUE(view->btnSpinAnimator->IsInState("onSpin"));
+  ASSERT_TRUE(StepUntil([view] { return view->spinPaid(); }, 40));
+  EXPECT_TRUE(view->goLight->activeSelf());
+  EXPECT_TRUE(view->particleSystem->IsAlive());
+  // 2 s later the main panel shrinks away (0.16 s) and the big icon comes.
+  ASSERT_TRUE(StepUntil([view] { return view->panelOneSprite->activeSelf(); }, 3));
+  engine::GameObject* des = view->oneSpriteDes->gameObject();
+  const float captionY = des->transform().localPosition().y;
+  app.StepSeconds(0.4);
+  EXPECT_NEAR(des->transform().localScale().x, 1.f, 1e-3f);
+  EXPECT_NEAR(view->oneSpriteImage->color.a, 1.f, 1e-3f);
+  EXPECT_EQ(view->oneSpriteImage->spriteName(), CoreExtension::GetRewardBigIco("xp7", false));
+  app.StepSeconds(2.0);  // 2.4 s in: fading and rising
+  EXPECT_LT(view->oneSpriteImage->color.a, 1.f);
+  EXPECT_GT(des->transform().localPosition().y, captionY);
+  ASSERT_TRUE(StepUntil([view] { return !view->panelOneSprite->activeSelf(); }, 1));
+  // Restored for the next time.
+  EXPECT_NEAR(des->transform().localPosition().y, captionY, 1e-3f);
+  EXPECT_NEAR(view->oneSpriteImage->color.a, 1.f, 1e-3f);
+  EXPECT_NEAR(des->transform().localScale().x, 0.f, 1e-3f);
+  EXPECT_TRUE(StepUntil([] { return HomeOnTop(); }, 2));
 }
 
 TEST_F(Slot, TheExtraSpinKeepsTheFirstRewardAndListensOnce) {

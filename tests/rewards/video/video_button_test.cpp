@@ -10,7 +10,10 @@
 #include "engine/core/GameObject.h"
 #include "framework/ui/ContextManager.h"
 #include "rewards/video/VideoADButton.h"
+#include "rewards/video/VideoViewPool.h"
 #include "rewards/video/VideoViews.h"
+#include "shell/home/HomeView.h"
+#include "shell/toast/Toast.h"
 #include "services/ads/AdNetwork.h"
 #include "services/ads/AdsManager.h"
 #include "tests/shell/road_fixture.h"
@@ -117,6 +120,56 @@ TEST_F(VideoRewards, TheLoadingSpinnerWithoutACallbackStaysWhenClosed) {
   app.StepSeconds(0.5);
   EXPECT_EQ(called, 1);
   EXPECT_FALSE(stack->IsTargetContext<VideoLoadingContext>());
+}
+
+}  // namespace
+
+namespace {
+
+class VideoPool : public VideoRewards {
+ protected:
+  static std::string ToastText() {
+    return Toast::toast && Toast::toast->messageText && Toast::toast->gameObject()->activeInHierarchy()
+               ? Toast::toast->messageText->text
+               : "";
+  }
+};
+
+TEST_F(VideoPool, TheHomePanelIsTheOnePoolsAndItsButtonOnlyTellsThatNoVideoIsReady) {
+  ASSERT_TRUE(VideoViewPool::This);
+  engine::GameObject* panel = VideoViewPool::Current();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  // A second pool removes itself and leaves the first one's panel in use.
+  VideoViewPool* first = VideoViewPool::This.get();
+  auto* other = engine::GameObject::Create("otherPool")->AddComponent<VideoViewPool>();
+  engine::Ref<VideoViewPool> otherRef(other);
+  app.StepFrames(2);
+  EXPECT_FALSE(otherRef);
+  EXPECT_EQ(VideoViewPool::This.get(), first);
+  EXPECT_EQ(VideoViewPool::Current(), panel);
+  // The earn-coins button shows it; its video button asks for no video and pays nothing.
+  HomeView* home = View<HomeView>(Orvo::UIType::HomeView);
+  ASSERT_NE(home, nullptr);
+  home->btnEarnGold->onClick.Invoke();
+  EXPECT_TRUE(panel->activeSelf());
+  auto* view = panel->GetComponent<VideoView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->btnVideo);
+  const int coins = Coins();
+  const int left = GameData::GetVideoADCountForToday();
+  view->btnVideo->onClick.Invoke();
+  EXPECT_EQ(ToastText(), "视频广告未就绪~");
+  app.StepSeconds(2);
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(GameData::GetVideoADCountForToday(), left);
+  // A shop-row video (source shop) pays through its own button once.
+  VideoADButton* row = MakeButton(VideoClickFrom::shop);
+  Watch("shop", adnet::Outcome::Watched);
+  EXPECT_EQ(Coins(), coins + reward);
+  EXPECT_EQ(row->videoADCount, left - 1);
+  view->btnClose->onClick.Invoke();
+  EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/testing/Harness.h"
 #include "services/analytics/AnalyticsTool.h"
 #include "services/analytics/ThirdInit.h"
 #include "services/analytics/ThirdSDK.h"
@@ -140,6 +143,89 @@ TEST(AnalyticsSettingsParse, KeysOfTheWrongFormAreLeftEmptyAndNamedWithoutTheirV
   EXPECT_TRUE(s.eventsFile.empty()) << "a path is not a file name";
   EXPECT_NE(problems.find("analytics.installAppKey"), std::string::npos);
   EXPECT_EQ(problems.find("nothex"), std::string::npos);
+}
+
+TEST_F(Analytics, TheRecordsKeepTheNewestEventsAndTheEventsFileRotatesAtItsSize) {
+  const fs::path file = fs::temp_directory_path() / ("kivora-rotate-" + std::to_string(::getpid()) + ".jsonl");
+  fs::remove(file);
+  fs::remove(file.string() + ".1");
+  StatsSDK::inst().SetEventsFile(file.string());
+  const std::string filler(600, 'x');
+  const size_t total = AnalyticsTool::kKeptEvents + 10;
+  for (size_t i = 0; i < total; ++i) {
+    AnalyticsTool::Dictionary d;
+    d.Set("n", static_cast<int64_t>(i));
+    d.Set("pad", filler);
+    AnalyticsTool::inst().EventBuild("Tick", &d);
+  }
+  // Both records are bounded and hold the newest events, oldest first.
+  ASSERT_EQ(AnalyticsTool::inst().events().size(), AnalyticsTool::kKeptEvents);
+  EXPECT_EQ(AnalyticsTool::inst().events().back().Get("n"), std::to_string(total - 1));
+  EXPECT_EQ(AnalyticsTool::inst().events().front().Get("n"), std::to_string(total - AnalyticsTool::kKeptEvents));
+  const auto delivered = StatsSDK::inst().DeliveredEvents();
+  ASSERT_EQ(delivered.size(), StatsSDK::kKeptEvents);
+  // The file never grows past its size; the older lines moved to <file>.1; no line is cut.
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(fs::exists(file.string() + ".1"));
+  EXPECT_LE(fs::file_size(file), StatsSDK::kMaxEventsFileBytes);
+  EXPECT_LE(fs::file_size(file.string() + ".1"), StatsSDK::kMaxEventsFileBytes);
+  size_t lines = 0;
+  std::string last;
+  for (const fs::path& f : {fs::path(file.string() + ".1"), file}) {
+    std::ifstream in(f);
+    for (std::string line; std::getline(in, line); ++lines) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      ASSERT_FALSE(j.is_discarded());
+      last = j["params"]["n"];
+    }
+  }
+  EXPECT_EQ(last, std::to_string(total - 1));
+  EXPECT_GT(lines, 0u);
+  StatsSDK::inst().SetEventsFile("");
+  fs::remove(file);
+  fs::remove(file.string() + ".1");
+}
+
+}  // namespace
+
+namespace {
+
+class ThirdInitTest : public ::testing::Test {
+ protected:
+  engine::testing::TestApp app;
+};
+
+TEST_F(ThirdInitTest, TheFirstInstanceStaysALaterOneGoesAndEngineErrorsReachTheCrashRecord) {
+  ThirdInit::isThirdSDKInit = false;
+  auto* first = engine::GameObject::Create("ThirdInit")->AddComponent<ThirdInit>();
+  app.StepFrames(2);
+  ASSERT_EQ(ThirdInit::inst(), first);
+  EXPECT_TRUE(ThirdInit::isThirdSDKInit);
+  // A second one (a later scene) destroys its own object; the start-up is not run again.
+  engine::Ref<engine::GameObject> second(engine::GameObject::Create("ThirdInit2"));
+  second->AddComponent<ThirdInit>();
+  app.StepFrames(2);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(ThirdInit::inst(), first);
+  // Errors and exceptions of the engine's log are handed over; other lines are not.
+  struct Case {
+    engine::LogLevel level;
+    int added;
+  };
+  for (Case c : {Case{engine::LogLevel::Error, 1}, Case{engine::LogLevel::Exception, 1},
+                 Case{engine::LogLevel::Warning, 0}, Case{engine::LogLevel::Info, 0}}) {
+    SCOPED_TRACE(engine::ToString(c.level));
+    const int before = ThirdSdk::ThirdSDK::inst().recordedExceptions();
+    engine::Log::Write(c.level, "a line of the engine log");
+    EXPECT_EQ(ThirdSdk::ThirdSDK::inst().recordedExceptions(), before + c.added);
+  }
+  // The handler itself, by log type.
+  const int before = ThirdSdk::ThirdSDK::inst().recordedExceptions();
+  ThirdInit::OnLogCallBack("x", "", ThirdInit::LogType::Assert);
+  ThirdInit::OnLogCallBack("x", "", ThirdInit::LogType::Log);
+  EXPECT_EQ(ThirdSdk::ThirdSDK::inst().recordedExceptions(), before);
+  ThirdInit::OnLogCallBack("x", "", ThirdInit::LogType::Exception);
+  EXPECT_EQ(ThirdSdk::ThirdSDK::inst().recordedExceptions(), before + 1);
 }
 
 }  // namespace

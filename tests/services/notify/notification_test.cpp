@@ -8,10 +8,13 @@
 #include "data/prefs/OPrefs.h"
 #include "data/save/GameData.h"
 #include "engine/platform/Files.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Graphic.h"
 #include "framework/text/LanguagesManager.h"
 #include "framework/util/GameUtil.h"
 #include "services/notify/LocalNotificationManager.h"
 #include "services/notify/LocalNotificationPlugin.h"
+#include "services/notify/OLocalNotification.h"
 #include "tests/shell/road_fixture.h"
 
 namespace {
@@ -212,6 +215,37 @@ TEST_F(Notifications, AMissingSectionLeavesItsConditionOutAndASecondInitializeKe
   for (const auto& [key, c] : table) EXPECT_NE(key, "pushMission");
   manager->Initialize();
   EXPECT_EQ(manager->GetNotificationConditions().size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NotificationActions, EachActionBecomesOneItemOfTheNativeListWithItsSettersInOrder) {
+  EXPECT_TRUE(OLocalNotification::PopulateActions({}).is_null()) << "no actions: no list";
+  engine::testing::TestApp app;
+  auto* receiver = engine::GameObject::Create("NotificationReceiver")->AddComponent<engine::ui::Image>();
+  OLocalNotification::Action open("open", "Open", receiver);
+  open.Icon = "icon_open";
+  const OLocalNotification::Action later("later", "Later");
+  EXPECT_TRUE(open.Foreground);
+  EXPECT_EQ(open.GameObject, "NotificationReceiver");
+  EXPECT_EQ(open.HandlerMethod, "OnAction");
+  EXPECT_EQ(later.HandlerMethod, "") << "no receiver, no handler";
+  const nlohmann::json list = OLocalNotification::PopulateActions({open, later});
+  EXPECT_EQ(list["class"], "java.util.ArrayList");
+  ASSERT_EQ(list["items"].size(), 2u);
+  const nlohmann::json& first = list["items"][0];
+  EXPECT_EQ(first["class"], OLocalNotification::actionClassName());
+  EXPECT_FALSE(OLocalNotification::actionClassName().empty());
+  const nlohmann::json expected = nlohmann::json::array({{"setIdentifier", "open"},
+                                                         {"setTitle", "Open"},
+                                                         {"setIcon", "icon_open"},
+                                                         {"setForeground", true},
+                                                         {"setGameObject", "NotificationReceiver"},
+                                                         {"setHandlerMethod", "OnAction"}});
+  EXPECT_EQ(first["calls"], expected);
+  EXPECT_EQ(list["items"][1]["calls"][0], nlohmann::json::array({"setIdentifier", "later"}));
 }
 
 }  // namespace

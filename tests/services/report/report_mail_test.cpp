@@ -133,3 +133,18 @@ TEST_F(ReportAndMail, TheOpenerRefusesAddressesOfAnotherSchemeOrWithBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportKeeping, OnlyTheNewestReportsAreKept) {
+  ReportError* r = ReportError::Instance();
+  r->ClearForTests();
+  const size_t total = ReportError::kKeptReports + 5;
+  for (size_t i = 0; i < total; ++i) r->Report("report " + std::to_string(i));
+  ASSERT_EQ(r->reports().size(), ReportError::kKeptReports);
+  EXPECT_EQ(r->reports().front(), "report 5");
+  EXPECT_EQ(r->reports().back(), "report " + std::to_string(total - 1));
+  r->ClearForTests();
+}
+
+}  // namespace

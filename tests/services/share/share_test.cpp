@@ -132,4 +132,14 @@ TEST_F(Share, TheInvitePictureIsWrittenOnceAndReused) {
   EXPECT_EQ(ShareUtil::clipboardText(), ShareManager::GetShareText(enShareType::setting));
 }
 
+TEST_F(Share, WithoutAPictureTheInviteIsNotShared) {
+  // No resource picture and a share card that cannot be made: no file, no share.
+  ServiceSettings::Mutable().shareCardTemplate = "View/Share/NoSuchCard";
+  const int before = ShareUtil::shareCount();
+  ShareManager::ShareResourceImage(ShareManager::GetShareText(enShareType::setting), enShareType::setting);
+  EXPECT_FALSE(engine::Files::Exists(app.dataDir() + "/share.png"));
+  EXPECT_EQ(ShareManager::getShareFilePath(), "");
+  EXPECT_EQ(ShareUtil::shareCount(), before);
+}
+
 }  // namespace

@@ -33,22 +33,74 @@ void OnstrokeGeneratorNodeController::initNode(int n) {
     gameObject()->transform().SetLocalScale({s, s, s});
   }
   gameObject()->SetName("node" + std::to_string(n));
+  SetPicture(unselected, kUnselected);
+}
+
+void OnstrokeGeneratorNodeController::SetPicture(const std::string& sprite, engine::Color color) {
+  if (!statusImage) return;
+  statusImage->SetSpriteName(sprite);
+  statusImage->color = color;
+}
+
+void OnstrokeGeneratorNodeController::setAsStartNode() {
+  SetPicture(start, kStart);
+  isStartNode = true;
+}
+
+void OnstrokeGeneratorNodeController::setAsSelectedNode() {
+  if (isStartNode) SetPicture(start, kStart);
+  else if (nodeType == NODE_TYPE_WORMHOLE) SetPicture(wormHole, kHole);
+  else if (nodeType == NODE_TYPE_TRIGGER) SetPicture(trigger, kTrigger);
+  else SetPicture(normal, kNormal);
+}
+
+void OnstrokeGeneratorNodeController::setAsUnselectedNode() {
+  isStartNode = false;
+  if (nodeType == NODE_TYPE_WORMHOLE) SetPicture(wormHole, kHole);
+  else if (nodeType == NODE_TYPE_TRIGGER) SetPicture(trigger, kTrigger);
+  else SetPicture(unselected, kUnselected);
+}
+
+void OnstrokeGeneratorNodeController::setNodeType(int type) {
+  nodeType = type;
+  setAsUnselectedNode();
+}
+
+void OnstrokeGeneratorNodeController::playNodeAnim() {
+  if (!animImage) return;
+  engine::GameObject* ring = animImage->gameObject();
+  ring->SetActive(true);
+  if (tween && tween->IsActive()) return;  // already pulsing
+  ring->transform().SetLocalScale({1, 1, 1});
+  tween = engine::Tween::Scale(ring, engine::Vec3{1.2f, 1.2f, 1.2f}, 0.7f)->SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void OnstrokeGeneratorNodeController::stopNodeAnim() {
+  if (!tween) return;
+  tween->Kill(false);
+  tween.reset();
+  if (animImage) {
+    animImage->gameObject()->transform().SetLocalScale({1, 1, 1});
+    animImage->gameObject()->SetActive(false);
+  }
 }
 
 void OnstrokeGeneratorNodeController::show(OneStrokeEditorCore::NodeLook look, int type, bool pulse) {
   nodeType = type;
-  isStartNode = look == OneStrokeEditorCore::Start;
-  engine::Color c = kUnselected;
-  if (isStartNode)
-    c = kStart;
-  else if (type == NODE_TYPE_WORMHOLE)
-    c = kHole;
-  else if (type == NODE_TYPE_TRIGGER)
-    c = kTrigger;
-  else if (look == OneStrokeEditorCore::Selected)
-    c = kNormal;
-  if (statusImage) statusImage->color = c;
-  if (animImage) animImage->gameObject()->SetActive(pulse);
+  if (look == OneStrokeEditorCore::Start) {
+    setAsStartNode();
+  } else if (look == OneStrokeEditorCore::Selected) {
+    isStartNode = false;
+    setAsSelectedNode();
+  } else {
+    setAsUnselectedNode();
+  }
+  if (pulse) {
+    playNodeAnim();
+  } else {
+    stopNodeAnim();
+    if (animImage) animImage->gameObject()->SetActive(false);
+  }
 }
 
 void OnstrokeGeneratorNodeController::OnPointerDown(engine::ui::PointerEventData&) {
@@ -288,7 +340,7 @@ void OneStrokeLevelGenerator::playSaved() {
     showToast("请先保存关卡");
     return;
   }
-  OneStrokeLevelManager::playAuthoringFiles() = true;
+  OneStrokeLevelManager::PlayAuthoringFilesInPlayScene();
   LevelManager::currentSection = chapter;
   LevelManager::currentLevel = level;
   OrvoSceneManager::LoadSceneAsync(OneStrokeLevelManager::kSceneName, true, nullptr);

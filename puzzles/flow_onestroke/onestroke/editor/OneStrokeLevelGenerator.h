@@ -23,6 +23,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LineRenderer.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "puzzles/flow_onestroke/onestroke/rules/OneStrokeEditorCore.h"
 
@@ -30,20 +31,45 @@ class OnstrokeGeneratorNodeController : public engine::Component, public engine:
  public:
   static constexpr int NODE_TYPE_NORMAL = 0, NODE_TYPE_WORMHOLE = 1, NODE_TYPE_TRIGGER = 2;
   engine::Ref<engine::ui::Image> statusImage, animImage;
+  // The five state pictures (sprite names, set in the scene).
+  std::string normal = "builtin/circle", wormHole = "builtin/ring:30", trigger = "builtin/rounded:20",
+              start = "builtin/circle", unselected = "builtin/ring:12";
   engine::Ref<engine::ui::Text> index;
   int nodeIndex = 0;
   int nodeType = NODE_TYPE_NORMAL;
   bool isStartNode = false;
+  engine::TweenRef tween;  // the running pulse, or none
 
   void initNode(int n);
+  // Shows the core's look of the node: start, selected or unselected, and the pulse of the
+  // stroke's current end.
   void show(OneStrokeEditorCore::NodeLook look, int type, bool pulse);
+  // The pulse ring: scales to 1.2 over 0.7 s and back, without end; stopping puts it back
+  // at scale 1 and hides it (nothing when it never pulsed).
+  void playNodeAnim();
+  void stopNodeAnim();
+  void setAsStartNode();
+  void setAsSelectedNode();
+  void setAsUnselectedNode();
+  void setNodeType(int type);
   void OnPointerDown(engine::ui::PointerEventData& e) override;
 
   static void Describe(engine::TypeBuilder<OnstrokeGeneratorNodeController>& t) {
     t.Field("statusImage", &OnstrokeGeneratorNodeController::statusImage)
         .Field("animImage", &OnstrokeGeneratorNodeController::animImage)
-        .Field("index", &OnstrokeGeneratorNodeController::index);
+        .Field("index", &OnstrokeGeneratorNodeController::index)
+        .Field("normal", &OnstrokeGeneratorNodeController::normal)
+        .Field("wormHole", &OnstrokeGeneratorNodeController::wormHole)
+        .Field("trigger", &OnstrokeGeneratorNodeController::trigger)
+        .Field("start", &OnstrokeGeneratorNodeController::start)
+        .Field("unselected", &OnstrokeGeneratorNodeController::unselected);
   }
+
+ protected:
+  void OnDestroy() override { stopNodeAnim(); }
+
+ private:
+  void SetPicture(const std::string& sprite, engine::Color color);
 };
 
 class OneStrokeGeneratorLines : public engine::Component {
