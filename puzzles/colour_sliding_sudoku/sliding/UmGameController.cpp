@@ -315,8 +315,14 @@ void UmGameController::onDragBegin(UmBlockUI* blockUI, engine::Vec3 position) {
   dragBeginPointer = position;
 }
 
+// A drag that has begun goes on to its release even when a hint shows meanwhile: the hint
+// then follows the board the release leaves.
+bool UmGameController::dragGoesOn(const UmBlockUI* blockUI) const {
+  return dragging_ && acceptDrag && boardReady && level && blockUI;
+}
+
 void UmGameController::onDrag(UmBlockUI* blockUI, engine::Vec3 position) {
-  if (!dragging_ || !mayDrag(blockUI)) return;
+  if (!dragGoesOn(blockUI)) return;
   Block* block = level->blockById(blockUI->blockId);
   if (!block) return;
   const engine::Vec3 delta = position - dragBeginPointer;
@@ -351,7 +357,7 @@ int UmGameController::snapSteps(float cells, float held) {
 }
 
 void UmGameController::onDragEnd(UmBlockUI* blockUI, engine::Vec3) {
-  if (!dragging_ || !mayDrag(blockUI)) return;
+  if (!dragGoesOn(blockUI)) return;
   dragging_ = false;
   Block* block = level->blockById(blockUI->blockId);
   if (!block) return;
@@ -370,10 +376,6 @@ void UmGameController::onDragEnd(UmBlockUI* blockUI, engine::Vec3) {
   blockUI->gameObject()->transform().SetPosition(
       {dragBlockInitPos.x + m.y * cellLengthInWorld, dragBlockInitPos.y - m.x * cellLengthInWorld, 0});
   if (inTipStatus) {
-    if (nextStep && *level == *nextStep) {
-      DestroyObject(nextStepTipBlockUI);
-      tipIndex = -1;
-    }
     showTip();
   } else if (isGuide) {
     if (nextStep && *level == *nextStep) {
@@ -450,6 +452,12 @@ void UmGameController::onTipCaculate(bool guide) {
     }
     tipResult = sliding::UmSolverCore::path(result);
     tipIndex = -1;
+    // The board moved while the answer was worked out: it answers a board that is gone, so
+    // the hint is worked out again for the board as it is now.
+    if (!guide && findInTip() < 0) {
+      onTipCaculate(false);
+      return;
+    }
     if (guide) {
       engine::StopRoutine(guideRoutine_);
       guideRoutine_ = engine::StartRoutine(this, showGuide());
@@ -478,16 +486,31 @@ const Block* UmGameController::movedBlock(const Board& next) const {
 
 void UmGameController::showTip() {
   if (!level) return;
-  if (tipIndex == -1) tipIndex = findInTip();
+  // The hint answers for the board as it is now: where it stands in the answer.
+  tipIndex = findInTip();
+  if (tipIndex < 0 && inTipStatus) {
+    // A block went somewhere off the answer: the answer is worked out again from here.
+    inTipStatus = false;
+    currentTipBlock.reset();
+    nextStep.reset();
+    if (UmArrowTip* a = arrow.get()) a->dismiss();
+    arrow.reset();
+    DestroyObject(nextStepTipBlockUI);
+    onTipCaculate(false);
+    return;
+  }
   if (tipIndex < 0 || tipIndex + 1 >= static_cast<int>(tipResult.size())) {
     if (tipIndex >= 0) {
       inTipStatus = false;
       if (UmArrowTip* a = arrow.get()) a->dismiss();
       arrow.reset();
+      DestroyObject(nextStepTipBlockUI);
     }
     return;
   }
-  nextStep = tipResult[static_cast<size_t>(tipIndex) + 1];
+  const auto next = tipResult[static_cast<size_t>(tipIndex) + 1];
+  if (!nextStep || !(*nextStep == *next)) DestroyObject(nextStepTipBlockUI);
+  nextStep = next;
   const Block* moved = movedBlock(*nextStep);
   if (!moved) return;
   if (const Block* mine = level->blockById(moved->ID)) currentTipBlock = *mine;

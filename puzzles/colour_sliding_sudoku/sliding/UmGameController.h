@@ -150,6 +150,7 @@ class UmGameController : public engine::Component {
   std::string templateFor(const sliding::Block& b, bool ghost) const;
   engine::GameObject* makePicture(const std::string& tpl, const std::string& name, const sliding::Block& b);
   bool mayDrag(const UmBlockUI* blockUI) const;
+  bool dragGoesOn(const UmBlockUI* blockUI) const;
   int findInTip() const;
   const sliding::Block* movedBlock(const sliding::Board& next) const;
 

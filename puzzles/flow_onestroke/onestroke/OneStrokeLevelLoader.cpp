@@ -252,7 +252,8 @@ void OneStrokeLevelLoader::gotoNode(int nodeIndex) {
     g->increaseIndex();
     g->playAnim();
   }
-  sendUndoInteractable(true);
+  // Undo takes no step of a hint's run: the button shows disabled while the hint plays.
+  sendUndoInteractable(!play.hintMode());
 }
 
 bool OneStrokeLevelLoader::checkSuccess() {

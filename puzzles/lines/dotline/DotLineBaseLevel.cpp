@@ -383,13 +383,22 @@ void DotLineBaseLevel::StopLineBounceAnim() {
 }
 
 int DotLineBaseLevel::FindTouchedLine(engine::Vec3 position) const {
+  // Of the lines the press is on, the one nearest the finger: where two lines leave one dot
+  // at a narrow angle, a press on the shorter one must not pick the longer (whose detour
+  // through the finger is the smaller one for the same distance).
+  int best = -1;
+  float bestDistance = 0;
   for (const LineRec& l : lineSet.lines) {
     if (!l.isLineActive || lineSet.IsLineLocked(l.startPoint, l.endPoint)) continue;
-    if (GameUtils::IsPointOnLineInner(V2(PointToPosition(l.startPoint)), V2(PointToPosition(l.endPoint)), V2(position),
-                                      dotItemWidth / 3, lineWidth / 3))
-      return l.id;
+    const Vec2f a = V2(PointToPosition(l.startPoint)), b = V2(PointToPosition(l.endPoint));
+    if (!GameUtils::IsPointOnLineInner(a, b, V2(position), dotItemWidth / 3, lineWidth / 3)) continue;
+    const float d = GameUtils::DistanceToSegment(a, b, V2(position));
+    if (best < 0 || d < bestDistance) {
+      best = l.id;
+      bestDistance = d;
+    }
   }
-  return -1;
+  return best;
 }
 
 bool DotLineBaseLevel::DotUnderFinger(engine::Vec3 position, Point* point) const {

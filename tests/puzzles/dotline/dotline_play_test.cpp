@@ -41,6 +41,35 @@ TEST_F(DotLinePlayTest, DragOntoADotSplitsTheLineAndWins) {
   EXPECT_EQ(done.count, 1);
 }
 
+// Two lines leave (0,0) at a narrow angle, the longer one first in the list: a press on either
+// line drags that line, the one nearest the finger, never the other.
+TEST_F(DotLinePlayTest, APressOnOneOfTwoNarrowLinesDragsTheNearerOne) {
+  const PointPair longer = PP(0, 0, 4, 3), shorter = PP(0, 0, 3, 2);
+  const DotLineLevel level =
+      MakeLevel(GameMode::Classic, {longer, shorter}, {}, {PP(0, 0, 4, 4), PP(4, 4, 4, 3), PP(0, 0, 3, 2)}, {});
+  struct Case {
+    PointPair pressed;
+    float along;
+    Point drop;
+    std::vector<PointPair> after;
+  };
+  const std::vector<Case> cases = {
+      {shorter, 0.5f, Point(2, 0), {longer, PP(0, 0, 2, 0), PP(2, 0, 3, 2)}},
+      {shorter, 0.7f, Point(2, 0), {longer, PP(0, 0, 2, 0), PP(2, 0, 3, 2)}},
+      {longer, 0.4f, Point(4, 4), {shorter, PP(0, 0, 4, 4), PP(4, 4, 4, 3)}},
+      {longer, 0.85f, Point(4, 4), {shorter, PP(0, 0, 4, 4), PP(4, 4, 4, 3)}},
+  };
+  for (const Case& c : cases) {
+    UseLevels({Bend(), level});
+    DotLineGame* g = Play(1);
+    ASSERT_TRUE(g && g->isGameOn);
+    Press(AlongScreen(c.pressed.start, c.pressed.end, c.along));
+    MoveTo(DotScreen(c.drop));
+    Release();
+    EXPECT_EQ(Lines(), Sorted(c.after)) << "pressed " << c.pressed.ToString() << " at " << c.along;
+  }
+}
+
 TEST_F(DotLinePlayTest, CascadeAndOneUndoRestore) {
   // (0,0)-(4,0) stays; (2,4)-(4,4) dropped on (2,0) splits both.
   const DotLineLevel level = MakeLevel(GameMode::Classic, {PP(0, 0, 4, 0), PP(2, 4, 4, 4)}, {},

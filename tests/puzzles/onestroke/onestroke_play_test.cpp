@@ -186,6 +186,22 @@ TEST_F(OneStrokePlayTest, HintRunFollowsTheSolutionToTheWin) {
   EXPECT_FALSE(loader()->play.hintMode());
 }
 
+// Through a hint's run the frame's Undo shows disabled after every step (it takes no step);
+// once the board is reset, a move enables it again.
+TEST_F(OneStrokePlayTest, UndoShowsDisabledThroughAHintRun) {
+  ASSERT_TRUE(Play(2, 1));
+  Send(enUIEventID::UI_Game_Hint);
+  const size_t from = events.size();
+  Drag({0, 1});
+  Drag({1, 2});
+  ASSERT_EQ(loader()->play.steps().size(), 3u);
+  for (size_t i = from; i < events.size(); ++i) EXPECT_NE(events[i], "undo:1") << "event " << i;
+  EXPECT_EQ(events.back(), "undo:0");
+  Send(enUIEventID::UI_Game_Reset);
+  Drag({1, 0});
+  EXPECT_EQ(events.back(), "undo:1");
+}
+
 class OneStrokeIntroTest : public OneStrokePlayTest {
  protected:
   OneStrokeIntroTest() {

@@ -176,6 +176,39 @@ TEST_F(SlidingPlayTest, HintShowsTheNextMoveAndOnlyThatBlockMoves) {
   EXPECT_FALSE(app.driver().FindTarget("UnblockMeGame/Canvas/Board/blocks/tip_block"));
 }
 
+// A block moved while the paid hint is being worked out: the hint answers for the board the
+// move left, and the board goes on taking the hinted moves to its end (it used to find no
+// board in its answer and refuse every block for good).
+TEST_F(SlidingPlayTest, ABlockMovedWhileTheHintIsWorkedOutLeavesAHintForTheNewBoard) {
+  // Section 1 level 39 as shipped: its answer takes many frames to work out.
+  ASSERT_TRUE(Play("6,0|2|0|2,1|2|5|2,1|0|3|2,0|0|0|3,1|4|0|2,0|4|4|2,1|3|3|2,0|3|0|2,1|2|4|2,1|4|2|2,1|0|4|2"));
+  OUIEvent ev;
+  c()->onTip(ev);
+  DragCells(3, 1, 3, 2);  // block 8 one cell right, at once: off the answer
+  EXPECT_EQ(First(8), (engine::Vec2{3, 1}));
+  for (int i = 0; i < 600 && !c()->inTipStatus; ++i) app.StepFrames(1);
+  ASSERT_TRUE(c()->inTipStatus);
+  ASSERT_TRUE(c()->currentTipBlock.has_value());
+  // This app has no view stack: the "Solving" notice of the long search stays a scene root
+  // over the board; the real app's view stack closes it.
+  if (engine::GameObject* notice = app.driver().FindTarget("Solving")) engine::GameObject::DestroyImmediate(notice);
+  ASSERT_GE(c()->tipIndex, 0);
+  ASSERT_TRUE(*c()->tipResult.at(static_cast<size_t>(c()->tipIndex)) == *c()->level)
+      << "the hint answers for the board as it is";
+  // Follow the hint to the goal: every hinted block takes its move.
+  for (int step = 0; step < 80 && c()->inTipStatus && !c()->level->isGoal(); ++step) {
+    const sliding::Block from = *c()->currentTipBlock;
+    const sliding::Block* to = c()->nextStep ? c()->nextStep->blockById(from.ID) : nullptr;
+    ASSERT_TRUE(to);
+    // Pressed on the block's end away from the move, clear of the hint's ghost block.
+    const engine::Vec2 delta = to->first() - from.first();
+    const engine::Vec2 a = delta.x + delta.y < 0 ? from.allPosition.back() : from.first();
+    DragCells(static_cast<int>(a.x), static_cast<int>(a.y), a.x + delta.x, a.y + delta.y);
+    ASSERT_EQ(First(from.ID), to->first()) << "hinted block " << from.ID << " at step " << step;
+  }
+  EXPECT_TRUE(c()->level->isGoal());
+}
+
 TEST_F(SlidingPlayTest, UnsolvableBoardLogsNoSolution) {
   ASSERT_TRUE(Play("6,0|2|0|2,0|2|4|2"));
   OUIEvent ev;

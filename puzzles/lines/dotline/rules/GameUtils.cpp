@@ -26,6 +26,13 @@ std::string PointPair::ToString() const { return "[PointPair:start:" + start.ToS
 
 float GameUtils::Distance(Vec2f a, Vec2f b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+float GameUtils::DistanceToSegment(Vec2f p1, Vec2f p2, Vec2f point) {
+  const Vec2f d = p2 - p1;
+  const float length2 = Dot(d, d);
+  const float t = length2 <= 0 ? 0 : std::clamp(Dot(point - p1, d) / length2, 0.f, 1.f);
+  return Distance(point, p1 + d * t);
+}
+
 float GameUtils::CalculateDegree(Vec2f start, Vec2f end) {
   const float dx = end.x - start.x, dy = end.y - start.y;
   const float theta = std::atan2(std::fabs(dy), std::fabs(dx)) * 57.29578f;

@@ -53,6 +53,8 @@ class GameUtils {
   // Foot of the perpendicular from touchPosition onto start-end, kept within the segment.
   static Vec2f CaclulateEndPosition(Vec2f startPosition, Vec2f endPosition, Vec2f touchPosition);
   static float Distance(Vec2f a, Vec2f b);
+  // Distance from point to the segment p1-p2 (to the nearer end past either end).
+  static float DistanceToSegment(Vec2f p1, Vec2f p2, Vec2f point);
 };
 
 class BezierUtils {
