@@ -15,4 +15,9 @@ namespace Blendoku {
 // The problems found, one line each; empty for a sound level.
 std::vector<std::string> CheckLevel(const LevelData& level);
 
+// Why a stored level lies outside what a board can show ("" when it does not): a grid side
+// outside 3 to 10, an unknown level type, more cells than the grid holds, a cell off the
+// grid or not at its index, or a twin index off the grid.
+std::string BoundsProblem(const LevelData& level);
+
 }  // namespace Blendoku
