@@ -11,38 +11,65 @@ namespace {
 constexpr long kMaxFrames = 2147483647;
 constexpr double kMaxSeconds = 1e6;
 
+// A whole number written as README shows it: decimal digits only, no sign, no white space and
+// no leading zero (but "0" itself); false past the range of long.
 bool ParseLong(const std::string& s, long& out) {
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtol(s.c_str(), &end, 10);
-  return !s.empty() && end && *end == 0 && errno == 0;
+  if (s.empty() || s.size() > 18 || (s.size() > 1 && s[0] == '0')) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::strtol(s.c_str(), nullptr, 10);
+  return true;
 }
+// A plain decimal number: digits with an optional fraction ("12", "0.5", ".5"); no sign,
+// exponent, hex, white space, nan or inf.
 bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == 0;
+  bool digits = false, dot = false;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') digits = true;
+    else if (c == '.' && !dot) dot = true;
+    else return false;
+  }
+  if (!digits) return false;
+  out = std::strtod(s.c_str(), nullptr);
+  return true;
+}
+// `count` decimal digits at text[at...].
+bool Digits(const std::string& text, size_t at, size_t count, int& out) {
+  if (at + count > text.size()) return false;
+  out = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    out = out * 10 + (text[i] - '0');
+  }
+  return true;
 }
 }  // namespace
 
 bool ParseClock(const std::string& text, int defaultOffsetMinutes, long long& unixMs, int& offsetMinutes) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, n = 0;
-  const char* s = text.c_str();
-  if (std::sscanf(s, "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &n) != 5 || n != 16) return false;
-  s += n;
-  if (*s == ':') {
-    if (std::sscanf(s, ":%2d%n", &sec, &n) != 1 || n != 3) return false;
-    s += n;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  // Every field is exactly its digits: "YYYY-MM-DDTHH:MM", then ":SS", then "Z" or "+HH:MM".
+  if (!Digits(text, 0, 4, y) || text.size() < 16 || text[4] != '-' || !Digits(text, 5, 2, mo) || text[7] != '-' ||
+      !Digits(text, 8, 2, d) || text[10] != 'T' || !Digits(text, 11, 2, h) || text[13] != ':' ||
+      !Digits(text, 14, 2, mi))
+    return false;
+  size_t at = 16;
+  if (at < text.size() && text[at] == ':') {
+    if (!Digits(text, at + 1, 2, sec)) return false;
+    at += 3;
   }
   offsetMinutes = defaultOffsetMinutes;
-  if (*s == 'Z') {
+  if (at < text.size() && text[at] == 'Z') {
     offsetMinutes = 0;
-    ++s;
-  } else if (*s == '+' || *s == '-') {
+    ++at;
+  } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
     int oh = 0, om = 0;
-    if (std::sscanf(s + 1, "%2d:%2d%n", &oh, &om, &n) != 2 || n != 5 || oh > 14 || om > 59) return false;
-    offsetMinutes = (*s == '-' ? -1 : 1) * (oh * 60 + om);
-    s += 1 + n;
+    if (!Digits(text, at + 1, 2, oh) || at + 3 >= text.size() || text[at + 3] != ':' || !Digits(text, at + 4, 2, om) ||
+        oh > 14 || om > 59)
+      return false;
+    offsetMinutes = (text[at] == '-' ? -1 : 1) * (oh * 60 + om);
+    at += 6;
   }
+  const char* s = text.c_str() + at;
   if (*s != 0 || y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || sec > 59) return false;
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -56,6 +83,19 @@ bool ParseClock(const std::string& text, int defaultOffsetMinutes, long long& un
   const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
   unixMs = ((days * 24 + h) * 60 + mi) * 60000LL + sec * 1000LL - offsetMinutes * 60000LL;
   return true;
+}
+
+bool IsListedScene(const std::string& scene) {
+  static const char* const kScenes[] = {
+      "Home", "FillGame", "FillGen", "FillGenConfig", "LevelPreview", "plumber_play", "plumber_editor", "DotLineGame",
+      "DotLineLevelGenerator", "DotLineLevelPreview", "BlocksLevelLoader", "BlocksLevelSelector", "FlowGamePlay", "flow",
+      "UnblockMeGame", "OneStrokeLevelLoader", "OneStrokeLevelGenerator", "Sudoku", "NumberLinkGame",
+      "NumberLinkLevelGenerator", "NumberLinkLevelPreview", "UnrollBallGame", "UnrollBallLevelGenerator",
+      "UnrollBallLevelPreview", "TangramLevelLoader", "TangramLevelEditor", "TangramLevelSelector", "BlendokuGame",
+      "BlendokuGenerator", "SudokuGen"};
+  for (const char* s : kScenes)
+    if (scene == s) return true;
+  return false;
 }
 
 const char* UsageText() {
@@ -128,8 +168,10 @@ bool ParseFlags(const std::vector<std::string>& args, AppFlags& f, std::string& 
       f.online = false;
     } else if (a == "--screenshot") {
       if (!value(f.screenshot)) return false;
+      if (f.screenshot.empty()) return error = "--screenshot needs a file name", false;
     } else if (a == "--script") {
       if (!value(f.script)) return false;
+      if (f.script.empty()) return error = "--script needs a file name", false;
       std::error_code ec;
       if (std::filesystem::is_directory(f.script, ec)) return error = "--script names a directory: " + f.script, false;
     } else if (a == "--scene") {
@@ -163,5 +205,7 @@ bool ParseFlags(const std::vector<std::string>& args, AppFlags& f, std::string& 
       return false;
     }
   }
+  if ((f.section || f.level) && f.scene.empty())
+    return error = std::string(f.section ? "--section" : "--level") + " needs --scene (the scene it is set for)", false;
   return true;
 }

@@ -33,6 +33,9 @@ struct AppFlags {
 // Parses argv; on a bad flag or value returns false with `error` set.
 bool ParseFlags(const std::vector<std::string>& args, AppFlags& out, std::string& error);
 const char* UsageText();
+// Whether --scene may name `scene`: the scenes README lists (the start-up's own scenes, such
+// as "GameLauncher" and "Loading", are not among them).
+bool IsListedScene(const std::string& scene);
 // Parses a --clock value "YYYY-MM-DDTHH:MM[:SS][(+|-)HH:MM|Z]" into milliseconds since
 // 1970 UTC, with the offset (minutes east of UTC) taken from the text or, when it names
 // none, from defaultOffsetMinutes. False for any other text.

@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     game::RegisterPuzzleModules();
     app::RegisterBootScene();
     if (!flags.scene.empty()) {
-      if (!engine::SceneManager::HasScene(flags.scene)) {
+      if (!IsListedScene(flags.scene) || !engine::SceneManager::HasScene(flags.scene)) {
         std::fprintf(stderr, "kivora: unknown scene '%s' (the README lists the scene names)\n", flags.scene.c_str());
         return 2;
       }
@@ -293,7 +293,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kivora: could not write the screenshot %s\n", flags.screenshot.c_str());
       if (exitCode == 0) exitCode = 1;
     }
-    if (std::string error = game::StartSceneError(); !error.empty()) {
+    if (std::string error = game::StartSceneError(); !error.empty() && game::StartSceneRefused()) {
+      std::fprintf(stderr, "kivora: %s\n", error.c_str());
+      exitCode = 2;
+    } else if (!error.empty()) {
       std::fprintf(stderr, "kivora: could not open the scene %s: %s\n", flags.scene.c_str(), error.c_str());
       exitCode = 1;
     }

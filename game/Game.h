@@ -23,4 +23,11 @@ std::string FirstSceneName();
 void SetStartScene(const std::string& scene, std::optional<int> section, std::optional<int> level);
 // Why the start scene could not be opened ("" while nothing failed); a failure also quits.
 std::string StartSceneError();
+// Whether that failure is a refused --section or --level (outside the scene's catalogue):
+// the scene was not opened at all.
+bool StartSceneRefused();
+// Why `section` and `level` name no level of the catalogue of the play scene `scene` (""
+// when they do, or for a scene that plays no catalogue level). Reads the catalogue, so it
+// is asked after the start-up loaded it.
+std::string StartPositionProblem(const std::string& scene, std::optional<int> section, std::optional<int> level);
 }  // namespace game

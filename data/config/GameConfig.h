@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "data/config/ResponseGames.h"
+#include "data/levels/SectionReport.h"
 #include "framework/LogUtil.h"
 #include "framework/Singleton.h"
 #include "framework/core/GameType.h"
@@ -103,9 +104,16 @@ class GameConfig : public Orvo::Singleton<GameConfig> {
     const std::string text = GetSectionStr(gameType, sectionId);
     if (text.empty()) {
       LogUtil::LogError("GetSectionObject failure:" + ToString(gameType) + "-" + std::to_string(sectionId));
+      ReportUnreadableSection("GameConfig", gameType, sectionId, "its text is empty or does not decipher");
       return nullptr;
     }
-    std::shared_ptr<T> parsed = parse ? parse(text) : nullptr;
+    std::shared_ptr<T> parsed;
+    try {
+      parsed = parse ? parse(text) : nullptr;
+    } catch (const std::exception& e) {
+      ReportUnreadableSection("GameConfig", gameType, sectionId, e.what());
+      throw;
+    }
     self->cacheObject.try_emplace(key, CachedObject{parsed, std::type_index(typeid(T))});
     return parsed;
   }

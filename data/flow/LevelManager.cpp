@@ -94,6 +94,15 @@ int LevelManager::getProgress(int sectionID) { return GameData::GetCompletedSect
 int LevelManager::getAllCompleteCount() { return GameData::GelAllCompletedLevels(); }
 
 bool LevelManager::setProgress(int sectionID, int levelIndex) {
+  // Progress counts the levels of a section up to the one completed: an index outside the
+  // section would credit levels that were never played, so nothing is stored for it.
+  for (const auto& s : getSectionList()) {
+    if (s.Id != sectionID || (levelIndex >= 0 && levelIndex < s.Count)) continue;
+    LogUtil::LogError(fmt::format("LevelManager.levelComplete: level {0} is outside section {1} of {2} ({3} levels); "
+                                  "nothing is stored",
+                                  levelIndex, sectionID, ToString(gameType), s.Count));
+    return false;
+  }
   if (getProgress(sectionID) > levelIndex) return false;
   return GameData::SetLevelCompleted(gameType, sectionID, levelIndex);
 }

@@ -97,7 +97,17 @@ std::optional<Vec2> Driver::CentreOf(const GameObject* obj) const {
 
 std::optional<Vec2> Driver::ScreenPoint(const std::string& target, std::string* error) const {
   Vec2 ref;
-  if (ParsePoint(target, ref)) return ReferenceToScreen(ref);
+  if (ParsePoint(target, ref)) {
+    const float scale = static_cast<float>(Screen::width()) / static_cast<float>(kReferenceWidth);
+    const float height = scale > 0 ? static_cast<float>(Screen::height()) / scale : 0.f;
+    if (!(ref.x >= 0 && ref.x <= static_cast<float>(kReferenceWidth) && ref.y >= 0 && ref.y <= height)) {
+      if (error)
+        *error = "the point " + target + " is outside the " + std::to_string(static_cast<int>(kReferenceWidth)) +
+                 " by " + std::to_string(static_cast<int>(height)) + " reference canvas";
+      return std::nullopt;
+    }
+    return ReferenceToScreen(ref);
+  }
   GameObject* g = FindTarget(target);
   if (!g) {
     if (error) *error = "no object at path " + target;

@@ -21,6 +21,10 @@ namespace engine {
 
 class Driver {
  public:
+  // The reference canvas is 1080 wide; its height is the screen's height at that width
+  // (1920 for a 9:16 screen).
+  static constexpr double kReferenceWidth = 1080;
+
   explicit Driver(double frameStep = 1.0 / 30.0) : step_(frameStep) {}
 
   double frameStep() const { return step_; }
@@ -29,7 +33,8 @@ class Driver {
 
   // Object lookup (see header comment). Null when absent.
   GameObject* FindTarget(const std::string& path) const;
-  // Screen point (pixels, bottom-left origin) of a target; empty when it cannot be placed.
+  // Screen point (pixels, bottom-left origin) of a target; empty when it cannot be placed,
+  // as for a point "X,Y" off the reference canvas (or not finite).
   std::optional<Vec2> ScreenPoint(const std::string& target, std::string* error = nullptr) const;
   // Screen point of an object's centre (rect centre under a canvas, else its position seen
   // by the first camera).

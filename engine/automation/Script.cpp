@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Files.h"
 
 namespace engine {
@@ -47,6 +48,39 @@ bool ParseFrames(const std::string& s, long& out) {
   return !s.empty() && *end == 0 && errno == 0 && out >= 0 && out <= Script::kMaxFrames;
 }
 
+// A plain decimal number ("12", "-3.5", ".5"): no sign but '-', no exponent, hex, nan or inf.
+bool PlainDecimal(const std::string& s) {
+  size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  bool digits = false, dot = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') digits = true;
+    else if (s[i] == '.' && !dot) dot = true;
+    else return false;
+  }
+  return digits;
+}
+
+// Why a TARGET that reads as a point "X,Y" (the driver takes such a text as reference
+// coordinates) is not one on the reference canvas: both plain decimals, X from 0 to its
+// width, Y from 0 on ("" for a good point and for an object path).
+std::string PointProblem(const std::string& target) {
+  const size_t comma = target.find(',');
+  if (comma == std::string::npos) return {};
+  const std::string a = target.substr(0, comma), b = target.substr(comma + 1);
+  auto number = [](const std::string& t) {
+    char* end = nullptr;
+    std::strtod(t.c_str(), &end);
+    return !t.empty() && end && *end == 0;
+  };
+  if (!number(a) || !number(b)) return {};
+  const std::string range = "a point needs X from 0 to " + std::to_string(static_cast<int>(Driver::kReferenceWidth)) +
+                            " and Y from 0 on the reference canvas, not " + target;
+  if (!PlainDecimal(a) || !PlainDecimal(b)) return range;
+  const double x = std::strtod(a.c_str(), nullptr), y = std::strtod(b.c_str(), nullptr);
+  if (!(x >= 0 && x <= Driver::kReferenceWidth && y >= 0)) return range;
+  return {};
+}
+
 // Verb -> {min args, max args (-1 any)}.
 const std::map<std::string, std::pair<int, int>>& Verbs() {
   static const std::map<std::string, std::pair<int, int>> v = {
@@ -82,6 +116,8 @@ ScriptResult Script::Parse(const std::string& source, std::vector<ScriptCommand>
   int n = 0;
   while (std::getline(in, line)) {
     ++n;
+    if (line.size() > kMaxLineLength)
+      return {false, "line " + std::to_string(n) + ": longer than " + std::to_string(kMaxLineLength) + " characters"};
     std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     ScriptCommand c;
@@ -115,6 +151,13 @@ ScriptResult Script::Parse(const std::string& source, std::vector<ScriptCommand>
       return Fail(c, "expects seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)));
     if (c.verb == "frames" && !ParseFrames(c.args[0], frames))
       return Fail(c, "expects a whole number of frames from 0 to " + std::to_string(kMaxFrames));
+    if (c.verb == "tap" || c.verb == "tap2" || c.verb == "press" || c.verb == "release" || c.verb == "drag") {
+      for (const std::string& a : c.args) {
+        if (a == "over") break;
+        if (std::string problem = PointProblem(a); !problem.empty()) return Fail(c, problem);
+      }
+    }
+    if (c.verb == "key" && KeyFromName(c.args[0]) == Key::Unknown) return Fail(c, "unknown key '" + c.args[0] + "'");
     if (c.verb == "drag") {
       auto over = std::find(c.args.begin(), c.args.end(), "over");
       if (over != c.args.end()) {
@@ -209,12 +252,21 @@ std::string Script::HelpText() {
 ScriptResult Script::RunFile(const std::string& path, Driver& d) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return {false, "cannot read script " + path + ": it is a directory"};
-  std::ifstream f(path);
+  std::ifstream f(path, std::ios::binary);
   if (!f) return {false, "cannot read script " + path};
-  std::stringstream ss;
-  ss << f.rdbuf();
+  // Read at most kMaxBytes (and one more, to tell a longer file): an endless input such as
+  // /dev/zero is refused instead of filling the memory.
+  std::string text;
+  char buf[65536];
+  while (f && text.size() <= kMaxBytes) {
+    f.read(buf, sizeof buf);
+    text.append(buf, static_cast<size_t>(f.gcount()));
+  }
+  if (text.size() > kMaxBytes)
+    return {false, "cannot read script " + path + ": it is longer than " + std::to_string(kMaxBytes) + " bytes"};
+  if (f.bad()) return {false, "cannot read script " + path};
   std::vector<ScriptCommand> cmds;
-  auto parsed = Parse(ss.str(), cmds);
+  auto parsed = Parse(text, cmds);
   if (!parsed.ok) return parsed;
   return Run(cmds, d);
 }

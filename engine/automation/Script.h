@@ -10,7 +10,10 @@
 //   background SECONDS      (the app goes to the background, SECONDS pass, it comes back)
 // Further commands may be added by the app (AddCommand); HelpText() lists them.
 // Blank lines and lines starting with '#' are skipped. A script path that is a directory
-// does not read. A failed expectation or a missing
+// does not read, nor does one longer than kMaxBytes or with a line longer than kMaxLineLength.
+// A point target "X,Y" needs plain decimals on the reference canvas (X 0 to 1080, Y from 0
+// to the canvas' height) and a key a name the input knows; anything else is a syntax error.
+// A failed expectation or a missing
 // target stops the script with an error naming the line number and the line. When the app
 // quits (a player's quit, as from the quit dialog) the script ends there: the rest is not
 // run, and the result names the line of the command during which the app quit.
@@ -45,6 +48,9 @@ class Script {
   // hour of frames at 30 a second; a value past them (or not finite) is a syntax error.
   static constexpr double kMaxSeconds = 3600;
   static constexpr long kMaxFrames = 108000;
+  // Bounds of what a script file may hold: a longer file or line is refused.
+  static constexpr size_t kMaxBytes = 4 * 1024 * 1024;
+  static constexpr size_t kMaxLineLength = 4096;
   // Parses; a syntax error (unknown verb, missing or bad argument) fails with the line.
   static ScriptResult Parse(const std::string& source, std::vector<ScriptCommand>& out);
   static ScriptResult Run(const std::vector<ScriptCommand>& commands, Driver& driver);

@@ -17,6 +17,7 @@
 #include "data/prefs/OPrefs.h"
 #include "data/save/GameData.h"
 #include "data/save/GameLockData.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -271,6 +272,8 @@ engine::Routine GameLauncher::OpenStartScene() {
   // One frame later, as the hand-over to "Home" does.
   co_await engine::NextFrame{};
   if (beforeStartScene) beforeStartScene();
+  // The hook quits when it refuses the position asked for: then no scene opens.
+  if (engine::Engine* e = engine::Engine::Current(); e && e->quitRequested()) co_return;
   std::shared_ptr<engine::SceneLoadOperation> op = engine::SceneManager::LoadSceneAsync(startScene);
   const bool ok = co_await op;
   if (!ok) {

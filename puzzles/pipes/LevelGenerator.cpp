@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 
+#include "data/levels/SectionReport.h"
 #include "data/config/GameConfig.h"
 #include "data/flow/LevelManager.h"
 #include "engine/core/Log.h"
@@ -80,6 +81,10 @@ LoadLevelObj LevelGenerator::LoadLevel(int sectionId, int levelId) {
     mCurrentSection = section;
     heldSectionId = sectionId;
   }
+  if (mCurrentSection->Levels.empty())
+    ReportUnreadableSection("LevelGenerator", GameType::PLUMBER, sectionId, "it holds no level");
+  else if (!mCurrentSection->Find(levelId))
+    ReportRefusedLevel("LevelGenerator", GameType::PLUMBER, sectionId, levelId, "the section has no level of that id");
   return LoadLevel(levelId);
 }
 
@@ -129,6 +134,9 @@ LoadLevelObj LevelGenerator::LoadLevel(const Ls_Pipe* pipes) {
     } else {
       result.param = "关卡数据基本校验失败：" + (pipes ? ToJson(*mCurrentLevel) : std::string("null"));
       LogUtil::LogError(result.param + " (" + fault + ")");
+      // A stored record outside the board's bounds is refused aloud; an empty board made
+      // here (no record) is the editor's blank.
+      if (pipes) ReportRefusedLevel("LevelGenerator", GameType::PLUMBER, heldSectionId, mCurrentLevelIndex, fault);
     }
   } catch (const std::exception& e) {
     LogUtil::LogError(std::string("水管关卡加载失败:") + e.what());

@@ -173,6 +173,19 @@ TEST_F(FlowTest, TheLastLevelOfASectionResetsTheLastPlayedLevel) {
   EXPECT_EQ(GameData::GetPlayerData()->Exp(), 50);
 }
 
+TEST_F(FlowTest, ALevelPastTheEndOfItsSectionIsNeverStored) {
+  for (int level : {2, 999999, -1}) {  // "Summer" has levels 0 and 1
+    LevelManager::playGame(GameType::FILL, 2, level);
+    LevelManager::levelComplete();
+    EXPECT_EQ(GameData::GetCompletedSectionCount(GameType::FILL, 2), 0) << level;
+    EXPECT_EQ(GameData::GetPlayerData()->GetAllStar(), 0) << level;
+    EXPECT_EQ(GameData::GetPlayerData()->Exp(), 0) << level;
+  }
+  LevelManager::playGame(GameType::FILL, 2, 1);
+  LevelManager::levelComplete();
+  EXPECT_EQ(GameData::GetCompletedSectionCount(GameType::FILL, 2), 2) << "the section's last level is stored";
+}
+
 TEST_F(FlowTest, AFaultWhileCompletingIsReportedAndTheLevelStillEnds) {
   TaskDataLevelComplete::onUpdate = [] { throw std::runtime_error("mission store broken"); };
   LevelManager::playGame(GameType::FILL, 1, 1);

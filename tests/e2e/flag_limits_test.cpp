@@ -45,6 +45,30 @@ TEST_F(FlagLimitsTest, OutOfRangeFlagsExitWithTwo) {
       {"--frames 4294967296", "--frames needs"},
       {"--frames 99999999999999999999", "--frames needs"},
       {"--script " + dir.string(), "directory"},
+      {"--clock 2026-12-26T-1:00", "--clock needs"},
+      {"--clock 2026-12-26T 1:00", "--clock needs"},
+      {"--clock 2026-12-26T01:00+-1:00", "--clock needs"},
+      {"--seconds 0x10", "--seconds needs"},
+      {"--seconds \" 5\"", "--seconds needs"},
+      {"--seconds +5", "--seconds needs"},
+      {"--seed \" 5\"", "--seed needs"},
+      {"--seed +5", "--seed needs"},
+      {"--seed -1", "--seed needs a whole number from 0 to 4294967295, not '-1'"},
+      {"--seed abc", "not 'abc'"},
+      {"--frames \" 7\"", "--frames needs"},
+      {"--frames +7", "--frames needs"},
+      {"--frames 07", "--frames needs"},
+      {"--size 0540x0960", "--size needs"},
+      {"--size \" 540x960\"", "--size needs"},
+      {"--size 540x+960", "--size needs"},
+      {"--screenshot \"\"", "--screenshot needs a file name"},
+      {"--script \"\"", "--script needs a file name"},
+      {"--scene GameLauncher", "unknown scene 'GameLauncher'"},
+      {"--scene Loading", "unknown scene 'Loading'"},
+      {"--section 1", "--section needs --scene"},
+      {"--level 0", "--level needs --scene"},
+      {"--scene FillGame --section \" 1\"", "--section needs"},
+      {"--scene FillGame --level 01", "--level needs"},
   };
   for (const auto& c : cases) {
     auto r = RunApp(Common() + " " + c.args);
@@ -62,6 +86,47 @@ TEST_F(FlagLimitsTest, OutOfRangeScriptValuesExitWithOne) {
   }
   auto ok = RunApp(Common() + " --script " + Script("frames 3\nwait 0.1\n"));
   EXPECT_EQ(ok.exitCode, 0) << ok.output;
+}
+
+TEST_F(FlagLimitsTest, PointsOffTheCanvasAndUnknownKeysExitWithOne) {
+  struct Case {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"tap 99999,99999", "reference canvas"},
+      {"tap -5,-5", "reference canvas"},
+      {"tap nan,nan", "reference canvas"},
+      {"tap 1e308,1", "reference canvas"},
+      {"tap 540,99999", "reference canvas"},
+      {"tap2 1081,5", "reference canvas"},
+      {"press inf,5", "reference canvas"},
+      {"release 5,-0.5", "reference canvas"},
+      {"drag 10,10 20,99999 over 0.5", "reference canvas"},
+      {"key nonsense", "unknown key 'nonsense'"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunApp(Common() + " --script " + Script(std::string("wait 0.1\n") + c.line + "\n"));
+    EXPECT_EQ(r.exitCode, 1) << c.line << "\n" << r.output;
+    EXPECT_NE(r.output.find(std::string("line 2: ") + c.line), std::string::npos) << c.line << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.line << "\n" << r.output;
+  }
+  auto ok = RunApp(Common() + " --script " + Script("tap 0,0\ntap 1080,1920\ntap 540.5,960.25\nkey escape\n"));
+  EXPECT_EQ(ok.exitCode, 0) << ok.output;
+}
+
+TEST_F(FlagLimitsTest, AnEndlessOrHugeScriptIsRefused) {
+  struct Case {
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {"/dev/zero", "longer than"},
+      {Script(std::string(5000, 'x') + "\n", "long-line.txt"), "longer than 4096 characters"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunApp(Common() + " --script " + c.path);
+    EXPECT_EQ(r.exitCode, 1) << c.path << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.path << "\n" << r.output;
+  }
 }
 
 TEST_F(FlagLimitsTest, OutputsThatCannotBeWrittenFailTheRun) {

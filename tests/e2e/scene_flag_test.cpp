@@ -94,4 +94,63 @@ TEST_F(SceneFlagTest, UnknownSceneAndBadPositionsAreRefusedWithTwo) {
   EXPECT_NE(r.output.find("unknown scene 'NoSuchScene'"), std::string::npos) << r.output;
 }
 
+TEST_F(SceneFlagTest, APositionOutsideTheCatalogueIsRefusedWithTwo) {
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--scene FillGame --section 1 --level 1000000", "--level 1000000 is past the end of section 1"},
+      {"--scene FillGame --section 1 --level 999999", "--level 999999 is past the end of section 1"},
+      {"--scene FillGame --section 999", "--section 999 is not a section"},
+      {"--scene FillGame --section 0 --level 0", "--section 0 is not a section"},
+      {"--scene plumber_play --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene plumber_play --section 1000000", "--section 1000000 is not a section"},
+      {"--scene DotLineGame --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene BlocksLevelLoader --section 77", "--section 77 is not a section"},
+      {"--scene FlowGamePlay --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene UnblockMeGame --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene OneStrokeLevelLoader --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene Sudoku --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene NumberLinkGame --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene UnrollBallGame --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene TangramLevelLoader --section 1 --level 1000000", "--level 1000000 is past the end"},
+      {"--scene BlendokuGame --section 1 --level 1000000", "--level 1000000 is past the end"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunApp(Common() + " --frames 30 --dump-ui " + c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("1000000\""), std::string::npos) << "no frame shows the level: " << c.args;
+  }
+  // The last level of a section still opens.
+  auto last = RunApp(Common() + " --scene FillGame --section 3 --level 39 --frames 30");
+  EXPECT_EQ(last.exitCode, 0) << last.output;
+}
+
+TEST_F(SceneFlagTest, EveryModuleReportsASectionItCannotRead) {
+  struct Case {
+    const char* scene;
+    const char* file;  // the section's cached file, which the catalogue prefers to the shipped one
+    const char* key;
+  } cases[] = {
+      {"plumber_play", "plumber_1", "PLUMBER_1"},        {"DotLineGame", "dotline_1", "DOTLINE_1"},
+      {"BlocksLevelLoader", "blocks_1", "BLOCKS_1"},      {"FlowGamePlay", "flow_1", "FLOW_1"},
+      {"UnblockMeGame", "escape_1", "ESCAPE_1"},          {"OneStrokeLevelLoader", "onestroke_1", "ONESTROKE_1"},
+      {"Sudoku", "sudoku_1", "SUDOKU_1"},                 {"NumberLinkGame", "numberlink_1", "NUMBERLINK_1"},
+      {"UnrollBallGame", "unroll_1", "UNROLLBALL_1"},     {"TangramLevelLoader", "tangram_1", "TANGRAM_1"},
+      {"BlendokuGame", "blendoku_1", "BLENDOKU_1"},
+  };
+  for (const auto& c : cases) {
+    const fs::path data = dir / c.scene;
+    fs::create_directories(data / "Data" / "leveldata");
+    std::ofstream(data / "Data" / "leveldata" / (std::string(c.file) + ".data")) << "not a ciphered section\n";
+    auto r = RunApp("--headless --offline --data-dir " + data.string() + " --scene " + c.scene +
+                    " --section 1 --level 0 --frames 60");
+    EXPECT_EQ(r.exitCode, 0) << c.scene << "\n" << r.output;
+    EXPECT_NE(r.output.find(std::string("[error] ")), std::string::npos) << c.scene << "\n" << r.output;
+    EXPECT_NE(r.output.find(std::string("section ") + c.key + " does not read"), std::string::npos)
+        << c.scene << "\n" << r.output;
+  }
+}
+
 }  // namespace

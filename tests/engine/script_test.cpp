@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/automation/Script.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Ui.h"
@@ -82,7 +84,16 @@ TEST_F(ScriptFixture, AQuitEndsTheScriptAndNamesItsLine) {
   EXPECT_EQ(clicks, 1) << "nothing after the quit runs";
 }
 
+TEST_F(ScriptFixture, APointBelowTheCanvasIsRefusedWhenRun) {
+  // A 540 by 960 screen is a 1080 by 1920 reference canvas.
+  auto r = RunText("tap 540,1921\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("outside the 1080 by 1920 reference canvas"), std::string::npos) << r.error;
+  EXPECT_TRUE(RunText("tap 540,1920\n").ok);
+}
+
 TEST_F(ScriptFixture, ParseRejectsBadLines) {
+  const std::string longLine = std::string(5000, 'x') + "\n";
   struct Case {
     const char* text;
     bool ok;
@@ -94,6 +105,21 @@ TEST_F(ScriptFixture, ParseRejectsBadLines) {
       {"wait -1\n", false},
       {"frames many\n", false},
       {"jump 3\n", false},
+      {"tap 540,960\ntap 0,0\ntap 1080,1920.5\n", true},
+      {"tap CanvasRoot/btnPlay\n", true},
+      {"tap -5,-5\n", false},
+      {"tap nan,nan\n", false},
+      {"tap 1e308,1\n", false},
+      {"tap 0x10,5\n", false},
+      {"tap 1081,5\n", false},
+      {"tap2 +5,5\n", false},
+      {"press inf,1\n", false},
+      {"release 5,-1\n", false},
+      {"drag 1,1 -1,1\n", false},
+      {"drag 1,1 2,2 over 1\n", true},
+      {"key nonsense\n", false},
+      {"key a\nkey return\n", true},
+      {longLine.c_str(), false},
   };
   for (auto& c : cases) {
     std::vector<ScriptCommand> cmds;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/levels/SectionReport.h"
 #include "data/flow/LevelManager.h"
 #include "data/prefs/OPrefs.h"
 #include "engine/scene/Template.h"
@@ -14,6 +15,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIType.h"
 #include "puzzles/colour_sliding_sudoku/colour/BlendokuLevelManager.h"
+#include "puzzles/colour_sliding_sudoku/colour/rules/BlendokuCheck.h"
 #include "shell/guide/GuideHand.h"
 
 using Blendoku::ItemType;
@@ -130,6 +132,11 @@ void BlendokuController::LoadLevel(int sectionId, int levelId, bool isClearTip) 
                       " has no level " + std::to_string(levelId) + "; level " + std::to_string(at) +
                       " is shown");
   }
+  if (const std::string fault = Blendoku::BoundsProblem(levelDataList[static_cast<size_t>(at)]); !fault.empty()) {
+    currentLevelData.reset();
+    ReportRefusedLevel("BlendokuController", GameType::BLENDOKU, sectionId, at, fault);
+    return;
+  }
   currentLevelData = levelDataList[static_cast<size_t>(at)];
   cellCount = currentLevelData->itemSize;
   Init();
@@ -145,6 +152,12 @@ void BlendokuController::ReadLevelData(int sectionId, int) {
     levelDataList.clear();
     LogUtil::LogError("BlendokuController.ReadLevelData: section " + std::to_string(sectionId) +
                       " does not read: " + e.what());
+    ReportUnreadableSection("BlendokuController", GameType::BLENDOKU, sectionId, e.what());
+    return;
+  }
+  if (levelDataList.empty()) {
+    ReportUnreadableSection("BlendokuController", GameType::BLENDOKU, sectionId,
+                            "it is empty, does not decipher or holds no level");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "data/levels/SectionReport.h"
 #include "data/config/GameConfig.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/LogUtil.h"
@@ -37,7 +38,11 @@ std::vector<std::string> UmLevelManager::loadData(int section) {
 
 std::optional<sliding::Board> UmLevelManager::getLevel(int section, int index) {
   auto it = levelData.find(section);
-  if (it == levelData.end()) it = levelData.emplace(section, loadData(section)).first;
+  if (it == levelData.end()) {
+    it = levelData.emplace(section, loadData(section)).first;
+    if (it->second.empty())
+      ReportUnreadableSection("UmLevelManager", GameType::ESCAPE, section, "it is empty, does not decipher or holds no level");
+  }
   const std::vector<std::string>& lines = it->second;
   if (index >= static_cast<int>(lines.size())) index = static_cast<int>(lines.size()) - 1;
   if (index < 0) {
@@ -50,6 +55,7 @@ std::optional<sliding::Board> UmLevelManager::getLevel(int section, int index) {
   } catch (const std::exception& e) {
     LogUtil::LogError("UmLevelManager.getLevel: level " + std::to_string(index) + " of section " +
                       std::to_string(section) + " does not read: " + e.what());
+    ReportRefusedLevel("UmLevelManager", GameType::ESCAPE, section, index, e.what());
     return std::nullopt;
   }
 }

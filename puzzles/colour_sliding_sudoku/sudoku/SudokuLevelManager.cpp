@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "data/levels/SectionReport.h"
 #include "data/config/GameConfig.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/LogUtil.h"
@@ -44,9 +45,13 @@ std::optional<sudoku::Grid> SudokuLevelManager::getLevel(int section, int index)
   if (it == levelData.end()) {
     try {
       it = levelData.emplace(section, loadData(section)).first;
+      if (it->second.empty())
+        ReportUnreadableSection("SudokuLevelManager", GameType::SUDOKU, section,
+                                "it is empty, does not decipher or holds no level");
     } catch (const std::exception& e) {
       LogUtil::LogError("SudokuLevelManager.getLevel: section " + std::to_string(section) +
                         " does not read: " + e.what());
+      ReportUnreadableSection("SudokuLevelManager", GameType::SUDOKU, section, e.what());
       return std::nullopt;
     }
   }
@@ -55,6 +60,10 @@ std::optional<sudoku::Grid> SudokuLevelManager::getLevel(int section, int index)
   if (index < 0) {
     LogUtil::LogError("SudokuLevelManager.getLevel: section " + std::to_string(section) + " has no level " +
                       std::to_string(index));
+    return std::nullopt;
+  }
+  if (const std::string fault = sudoku::LevelLineProblem(levels[static_cast<size_t>(index)]); !fault.empty()) {
+    ReportRefusedLevel("SudokuLevelManager", GameType::SUDOKU, section, index, fault);
     return std::nullopt;
   }
   return cloneData(levels[static_cast<size_t>(index)]);

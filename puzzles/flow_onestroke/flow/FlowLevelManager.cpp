@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "data/levels/SectionReport.h"
 #include "data/config/GameConfig.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/LogUtil.h"
@@ -50,9 +51,16 @@ flow::Graph* FlowLevelManager::getLevel(int section, int index) {
   auto it = levelData.find(section);
   if (it == levelData.end()) {
     try {
-      it = levelData.emplace(section, parseSection(Orvo::GameConfig::GetSectionStr(GameType::FLOW, section))).first;
+      const std::string text = Orvo::GameConfig::GetSectionStr(GameType::FLOW, section);
+      if (text.empty()) {
+        ReportUnreadableSection("FlowLevelManager", GameType::FLOW, section, "its text is empty or does not decipher");
+        return nullptr;
+      }
+      it = levelData.emplace(section, parseSection(text)).first;
+      if (it->second.empty()) ReportUnreadableSection("FlowLevelManager", GameType::FLOW, section, "it holds no level");
     } catch (const std::invalid_argument& e) {
       LogUtil::LogError("FlowLevelManager.getLevel: section " + std::to_string(section) + " does not read: " + e.what());
+      ReportUnreadableSection("FlowLevelManager", GameType::FLOW, section, e.what());
       return nullptr;
     }
   }

@@ -1,5 +1,6 @@
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 
+#include "data/levels/SectionReport.h"
 #include "data/flow/LevelManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -176,6 +177,18 @@ void OneStrokeLevelLoader::init() {
   const int sectionId = section ? section->Id : LevelManager::currentSection;
   chapter_ = OneStrokeLevelManager::LoadChapterData(sectionId);
   const OneStrokeLevelData* level = chapter_ ? chapter_->findLevel(LevelManager::currentLevel) : nullptr;
+  if (chapter_ && chapter_->levels.empty()) {
+    ReportUnreadableSection("OneStrokeLevelLoader", GameType::ONESTROKE, sectionId, "it holds no level");
+  } else if (chapter_ && !level) {
+    ReportRefusedLevel("OneStrokeLevelLoader", GameType::ONESTROKE, sectionId, LevelManager::currentLevel,
+                       "the section has no such level");
+  } else if (level) {
+    // A record outside the board's 9 by 9 nodes (or otherwise malformed) is refused whole.
+    if (const std::string fault = onestroke::ValidateLevel(*level); !fault.empty()) {
+      ReportRefusedLevel("OneStrokeLevelLoader", GameType::ONESTROKE, sectionId, LevelManager::currentLevel, fault);
+      level = nullptr;
+    }
+  }
   if (!level) {
     LogUtil::LogError("OneStrokeLevelLoader.init: no level " + std::to_string(LevelManager::currentLevel) +
                       " in section " + std::to_string(sectionId));

@@ -1,5 +1,6 @@
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelManager.h"
 
+#include <stdexcept>
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -20,6 +21,7 @@ const Orvo::SectionStringToObject<OneStrokeChapterData>& Converter() {
     std::string error;
     auto chapter = onestroke::ParseChapter(text, &error);
     if (!chapter) LogUtil::LogError("OneStrokeLevelManager: a chapter text does not read: " + error);
+    if (!chapter) throw std::runtime_error("it is not a one-stroke chapter: " + error);
     return chapter;
   };
   return converter;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/levels/SectionReport.h"
 #include "data/flow/LevelManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -138,6 +139,10 @@ void BlocksLevelLoader::init() {
   }
   chapter_ = BlocksLevelManager::LoadChapterData(LevelManager::currentSection);
   const int index = LevelManager::currentLevel;
+  if (chapter_ && chapter_->levels.empty())
+    ReportUnreadableSection("BlocksLevelLoader", GameType::BLOCKS, LevelManager::currentSection, "it holds no level");
+  else if (chapter_ && (index < 0 || index >= static_cast<int>(chapter_->levels.size())))
+    ReportRefusedLevel("BlocksLevelLoader", GameType::BLOCKS, LevelManager::currentSection, index, "the section has no such level");
   if (!chapter_ || index < 0 || index >= static_cast<int>(chapter_->levels.size())) {
     LogUtil::LogError("BlocksLevelLoader.init: no level " + std::to_string(index) + " in section " +
                       std::to_string(LevelManager::currentSection));
@@ -145,6 +150,11 @@ void BlocksLevelLoader::init() {
     return;
   }
   const BlocksLevelData& level = chapter_->levels[static_cast<size_t>(index)];
+  if (const std::string fault = blocks::ValidateLevel(level); !fault.empty()) {
+    ReportRefusedLevel("BlocksLevelLoader", GameType::BLOCKS, LevelManager::currentSection, index, fault);
+    chapter_.reset();
+    return;
+  }
   const BlocksGrid& rows = level.getCellsStatus();
   BlocksAreaUtils* area = BlocksAreaUtils::instance.get();
   if (rows.empty() || !area) {

@@ -1,6 +1,7 @@
 #include "puzzles/shapes/blocks/BlocksLevelManager.h"
 
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,7 @@ const Orvo::SectionStringToObject<BlocksChapterData>& Converter() {
     std::string error;
     auto chapter = blocks::ParseChapter(text, &error);
     if (!chapter) LogUtil::LogError("BlocksLevelManager: a chapter text does not read: " + error);
+    if (!chapter) throw std::runtime_error("it is not a blocks chapter: " + error);
     return chapter;
   };
   return converter;

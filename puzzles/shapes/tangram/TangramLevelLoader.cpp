@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/levels/SectionReport.h"
 #include "data/flow/LevelManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -176,6 +177,11 @@ void TangramLevelLoader::init() {
   }
   chapter_ = TangramLevelManager::LoadChapterData(LevelManager::currentSection);
   const int levelIndex = LevelManager::currentLevel;
+  if (chapter_ && chapter_->levels.empty())
+    ReportUnreadableSection("TangramLevelLoader", GameType::TANGRAM, LevelManager::currentSection, "it holds no level");
+  else if (chapter_ && (levelIndex < 0 || levelIndex >= static_cast<int>(chapter_->levels.size())))
+    ReportRefusedLevel("TangramLevelLoader", GameType::TANGRAM, LevelManager::currentSection, levelIndex,
+                       "the section has no such level");
   if (!chapter_ || levelIndex < 0 || levelIndex >= static_cast<int>(chapter_->levels.size())) {
     LogUtil::LogError("TangramLevelLoader.init: no level " + std::to_string(levelIndex) + " in section " +
                       std::to_string(LevelManager::currentSection));
@@ -183,6 +189,13 @@ void TangramLevelLoader::init() {
     return;
   }
   tangram::LevelData& level = chapter_->levels[static_cast<size_t>(levelIndex)];
+  // A record past the module's bounds (a board of two billion cells per side) is refused
+  // before any of it is built.
+  if (const std::string fault = tangram::BoundsProblem(level); !fault.empty()) {
+    ReportRefusedLevel("TangramLevelLoader", GameType::TANGRAM, LevelManager::currentSection, levelIndex, fault);
+    chapter_.reset();
+    return;
+  }
   level_ = levelMut_ = &level;
   TangramAreaUtils::setCellCount(tangram::CellsOf(level));
   const int N = TangramLayoutMath::CELL_COUNT;

@@ -1,6 +1,7 @@
 #include "puzzles/shapes/tangram/TangramLevelManager.h"
 
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,7 @@ const Orvo::SectionStringToObject<TangramChapterData>& Converter() {
     std::string error;
     auto chapter = tangram::ParseChapter(text, &error);
     if (!chapter) LogUtil::LogError("TangramLevelManager: a chapter text does not read: " + error);
+    if (!chapter) throw std::runtime_error("it is not a tangram chapter: " + error);
     return chapter;
   };
   return converter;

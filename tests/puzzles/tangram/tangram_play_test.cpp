@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -66,6 +67,49 @@ class TangramPlay : public TangramPlayTest {
     UseChapter(2, Chapter(2, {FourByFour(), FourByFour(), FourByFour()}));
   }
 };
+
+TEST_F(TangramPlay, RecordsOutsideTheBoundsAreRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(tangram::LevelData&)> damage;
+    const char* says;
+  } cases[] = {
+      {"a huge board", [](tangram::LevelData& l) { l.cellCount = 2147483647; }, "cellCount 2147483647 is outside 0 to 100"},
+      {"a negative board", [](tangram::LevelData& l) { l.cellCount = -3; }, "cellCount -3 is outside"},
+      {"a centre off the board", [](tangram::LevelData& l) { l.pieces[1].centerIndex = 16; }, "centre cell 16"},
+      {"a corner not named", [](tangram::LevelData& l) { l.pieces[0].triangles[2] = 99; }, "names corner 99"},
+      {"a corner far away", [](tangram::LevelData& l) { l.pieces[2].vertexs[0].x = 1e30f; }, "corner off the board"},
+      {"a two-corner piece", [](tangram::LevelData& l) { l.pieces[0].vertexs.resize(2); }, "has 2 corners"},
+  };
+  for (const auto& c : cases) {
+    tangram::LevelData bad = FourByFour();
+    c.damage(bad);
+    EXPECT_NE(tangram::BoundsProblem(bad), "") << c.what;
+    UseChapter(1, Chapter(1, {FourByFour(), bad}));
+    engine::Log::ClearCaptured();
+    TangramLevelLoader* l = Play(1, 1);
+    ASSERT_TRUE(l) << c.what;
+    EXPECT_TRUE(app.LogContains("level 1 of section TANGRAM_1 is refused")) << c.what;
+    EXPECT_TRUE(app.LogContains(c.says)) << c.what;
+    EXPECT_TRUE(l->controllers.empty()) << c.what;
+  }
+  EXPECT_EQ(tangram::BoundsProblem(FourByFour()), "");
+  // A corner that is not finite (a text cannot hold one) is out of bounds as well.
+  tangram::LevelData nan = FourByFour();
+  nan.pieces[2].vertexs[0].y = NAN;
+  EXPECT_NE(tangram::BoundsProblem(nan).find("corner off the board"), std::string::npos);
+}
+
+TEST_F(TangramPlay, ASectionThatIsNotAChapterIsReported) {
+  for (const char* text : {"", "[1,2,3]", "{\"chapterIndex\":\"x\"}", "not json"}) {
+    UseChapterText(1, text);
+    engine::Log::ClearCaptured();
+    TangramLevelLoader* l = Play(1, 0);
+    ASSERT_TRUE(l) << text;
+    EXPECT_TRUE(app.LogContains("section TANGRAM_1 does not read")) << text;
+    EXPECT_TRUE(l->controllers.empty()) << text;
+  }
+}
 
 TEST_F(TangramPlay, BuildLaysOutThePiecesInSlotsAndTheObstacleOnItsPlace) {
   ASSERT_TRUE(Play(2, 1));

@@ -49,6 +49,22 @@ constexpr float kStepTolerance = 1.5f;
 
 }  // namespace
 
+std::string BoundsProblem(const LevelData& level) {
+  const int n = level.itemSize;
+  if (n < 3 || n > 10) return "grid side " + std::to_string(n) + " is outside 3 to 10";
+  if (level.gameType < GameType::GAME_TYPE_DEFAULT || level.gameType > GameType::GAME_TYPE_TRAP)
+    return "unknown level type " + std::to_string(level.gameType);
+  if (level.levelList.size() > static_cast<size_t>(n * n))
+    return std::to_string(level.levelList.size()) + " cells on a grid of " + std::to_string(n * n);
+  for (const Level& l : level.levelList) {
+    if (l.x < 0 || l.y < 0 || l.x >= n || l.y >= n || l.index != l.y * n + l.x)
+      return "cell " + std::to_string(l.index) + " is not at its place";
+    if (l.cloneIndex < -1 || l.cloneIndex >= n * n)
+      return "cell " + std::to_string(l.index) + " names the twin " + std::to_string(l.cloneIndex);
+  }
+  return {};
+}
+
 std::vector<std::string> CheckLevel(const LevelData& level) {
   std::vector<std::string> out;
   const int n = level.itemSize;

@@ -40,5 +40,9 @@ bool RunsTouch(const LevelData& level);
 // the player can see as right (the win test takes only the stored one), every two colours at
 // least 5 apart (CIE76), no two runs touching.
 std::vector<std::string> CheckShippedLevel(const LevelData& level);
+// Why a stored level lies outside what a board can show ("" when it does not): a grid side
+// outside 3 to 10, an unknown level type, more cells than the grid holds, a cell off the
+// grid or not at its index, or a twin index off the grid.
+std::string BoundsProblem(const LevelData& level);
 
 }  // namespace Blendoku

@@ -243,6 +243,17 @@ Grid ParseLevelLine(const std::string& line) {
   return g;
 }
 
+std::string LevelLineProblem(const Grid& g) {
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 9; ++c) {
+      const int v = g[r][c];
+      if ((v < 1 || v > 9) && (v < 11 || v > 19))
+        return "the value " + std::to_string(v) + " of cell " + std::to_string(r * 9 + c) +
+               " is neither a given digit (1-9) nor a cell to fill (11-19)";
+    }
+  return {};
+}
+
 std::optional<Grid> ParsePuzzleText(const std::string& text, std::string* error) {
   std::string t = text;
   while (!t.empty() && (t.back() == '\r' || t.back() == ' ' || t.back() == '\t')) t.pop_back();

@@ -104,6 +104,9 @@ std::string LevelLine(const Grid& end, const Grid& start);
 // Parses a level line into its 81 values (pieces beyond the 81st are ignored); throws
 // std::invalid_argument for fewer pieces or a piece that is not a decimal integer.
 Grid ParseLevelLine(const std::string& line);
+// Why a parsed level line is not one a board can show ("" when it is): a value other than a
+// given digit (1-9) or a cell to fill (11-19).
+std::string LevelLineProblem(const Grid& g);
 // Puzzle text of 81 characters: '1'-'9' given, '.' or '0' empty. Empty result and a reason
 // in `error` when malformed.
 std::optional<Grid> ParsePuzzleText(const std::string& text, std::string* error);

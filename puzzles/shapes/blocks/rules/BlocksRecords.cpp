@@ -51,6 +51,8 @@ std::string ChapterText(const BlocksChapterData& chapter) { return JsonHelper::S
 
 std::string ValidateLevel(const BlocksLevelData& level) {
   const size_t count = level.cellsStatusArray.size();
+  if (count > kMaxSide * kMaxSide)
+    return "the value count " + std::to_string(count) + " is more than a side of " + std::to_string(kMaxSide) + " holds";
   const BlocksGrid& rows = level.getCellsStatus();
   const size_t side = rows.size();
   if (side == 0) return "no cells";

@@ -117,8 +117,12 @@ namespace blocks {
 // The chapter read from its text form; null when the text does not read.
 std::shared_ptr<BlocksChapterData> ParseChapter(const std::string& text, std::string* error = nullptr);
 std::string ChapterText(const BlocksChapterData& chapter);
-// Why a stored level cannot be played: not square, empty, a free cell (0), a value below -1,
-// or a piece id whose cells are not one 4-connected region. Empty when it is playable.
+// The widest board a stored level may have (cells per side).
+inline constexpr size_t kMaxSide = 20;
+
+// Why a stored level cannot be played: not square, empty, wider than kMaxSide, a free cell
+// (0), a value below -1, or a piece id whose cells are not one 4-connected region. Empty when
+// it is playable.
 std::string ValidateLevel(const BlocksLevelData& level);
 
 }  // namespace blocks

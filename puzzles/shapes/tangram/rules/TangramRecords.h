@@ -151,4 +151,16 @@ std::string ChapterText(const TangramChapterData& chapter);
 // Cells per side of a level: its cellCount, or 10 when that is 0 or less.
 int CellsOf(const LevelData& level);
 
+// The bounds of a stored level: a board of at most kMaxCellCount cells per side (the
+// editor's largest), at most kMaxPieces pieces and obstacles, each of 3 to kMaxCorners
+// corners.
+inline constexpr int kMaxCellCount = 100;
+inline constexpr size_t kMaxPieces = 64;
+inline constexpr size_t kMaxCorners = 64;
+// Why a stored level lies outside those bounds ("" when it does not): a cellCount below 0 or
+// past kMaxCellCount, too many pieces, a piece with too few or too many corners, a corner
+// that is not finite or lies off the board, a triangle list whose length is not a multiple
+// of three or that names a corner the piece lacks, or a centre cell off the board.
+std::string BoundsProblem(const LevelData& level);
+
 }  // namespace tangram
