@@ -9,7 +9,7 @@
 // - VideoViewPanel (on the panel's root): its close button hides the panel. Its watch
 //   button carries a VideoADButton (source shop: the free-coins video, paid and counted by
 //   that button's rule); while no video is ready the "video is loading" line shows.
-// VideoViewPanel is registered as "VideoViewPanel" by RegisterShellHomeExtraComponents().
+// VideoViewPanel is registered as "VideoViewPanel" by game::RegisterRewardViewComponents().
 // Main thread only.
 #pragma once
 
