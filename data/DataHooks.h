@@ -1,7 +1,11 @@
 // DataHooks: the calls the data layer makes into the layers above it (missions, the unlock
 // queue, ads, analytics, error reports). The data layer includes nothing of rewards/ or
-// services/; game/ installs these hooks at start-up (game::InstallLayerHooks). A hook that is
-// not installed does nothing (LoadInterstitial then answers false).
+// services/; game/ installs these hooks at start-up (game::InstallLayerHooks). The save records
+// read the level flow's current section through PlayedSection, so data/save does not call back
+// read the level flow's game and current section through PlayedGame and PlayedSection, so
+// data/save does not call back into data/flow, which stands on it. A hook that is not
+// installed does nothing (LoadInterstitial then answers false); PlayedGame and PlayedSection
+// are read through their own functions below.
 // Main thread only.
 #pragma once
 
@@ -13,6 +17,8 @@
 #include <vector>
 
 #include "framework/core/GameType.h"
+
+struct SaveSectionInfo;
 
 namespace DataHooks {
 
@@ -35,6 +41,21 @@ inline std::function<void(const std::string& game)> QueueUnlockedGame;
 inline std::function<bool()> LoadInterstitial;
 // The save root finished loading (GameData::Initialize).
 inline std::function<void()> GameDataInitialized;
+
+// The level flow's current section: its id and its catalogue record (null when the catalogue
+// lacks it).
+struct PlayedSectionInfo {
+  int id = 0;
+  const SaveSectionInfo* record = nullptr;
+};
+inline std::function<PlayedSectionInfo()> PlayedSection;
+// The game the level flow plays (LevelManager::gameType).
+inline std::function<GameType()> PlayedGame;
+
+// The hooks' answers; without the hook the flow's start state (the fill game, section 0, no
+// record).
+inline PlayedSectionInfo CurrentPlayedSection() { return PlayedSection ? PlayedSection() : PlayedSectionInfo{}; }
+inline GameType CurrentPlayedGame() { return PlayedGame ? PlayedGame() : GameType::FILL; }
 
 // Calls a hook when it is installed.
 template <class F, class... A>

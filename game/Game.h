@@ -8,11 +8,21 @@
 namespace game {
 // Registers the game's component types and scenes (idempotent).
 void RegisterAll();
-// Installs the calls framework/ and data/ make into the layers above them (error reports,
-// analytics, missions, the unlock queue, ads and the banner, the shop's dropped context,
-// button sounds, the game being played) and registers SectionCupItem. Idempotent; part of
+// Installs the calls framework/, data/, services/ and shell/ make into the layers above them
+// (error reports, analytics, missions, the unlock queue, ads and the banner, the shop's
+// dropped context, button sounds, the game being played, the save records' view of the level
+// flow, the compensation dialog, the shell's ports) and registers SectionCupItem. Idempotent; part of
 // RegisterAll, and what a test calls that drives those paths without the whole game.
 void InstallLayerHooks();
+// Installs the shell's ports into the layers above it (shell/ViewOpener.h, shell/RewardHooks.h):
+// the contexts of the reward views the shell's screens open by view type, the reward state
+// those screens read, the unlock announcement's home check and the fill module's worlds for
+// the world list. Idempotent; part of InstallLayerHooks.
+void InstallShellPorts();
+// Registers the reward views the home screen opens (daily challenge, missions, honours, slot
+// machine, the watch-a-video panel, the unlock rewards). Idempotent; part of RegisterAll,
+// after the framework's view bases.
+void RegisterRewardViewComponents();
 // Registers every dormant puzzle module that is built (defined in the game_all library).
 void RegisterPuzzleModules();
 // The scene the app loads at start.

@@ -1,5 +1,9 @@
-// The calls the lower layers make upward, installed here so that framework/ and data/
-// include nothing above them.
+// The calls the lower layers make upward, installed here so that framework/, data/,
+// services/ and shell/ include nothing above them.
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "data/DataHooks.h"
 #include "data/ads/RemoteConfig.h"
 #include "data/flow/LevelManager.h"
@@ -15,10 +19,14 @@
 #include "rewards/tasks/TaskDataLevelComplete.h"
 #include "rewards/tasks/TaskDataLevelUp.h"
 #include "rewards/tasks/TaskDataUnlock.h"
+#include "rewards/tasks/TaskManager.h"
 #include "rewards/unlock/UIQueueTempData.h"
 #include "services/ads/AdsManager.h"
 #include "services/analytics/AnalyticsTool.h"
+#include "services/notify/NotificationConditions.h"
 #include "services/report/ReportError.h"
+#include "services/support/CompensationManager.h"
+#include "shell/dialogs/CommonContexts.h"
 #include "shell/widgets/ButtonAudio.h"
 
 namespace game {
@@ -35,6 +43,10 @@ void InstallLayerHooks() {
     TaskDataLevelComplete::update();
     TaskDataDailyLevelComplete::update();
   };
+  DataHooks::PlayedSection = [] {
+    return DataHooks::PlayedSectionInfo{LevelManager::currentSection, LevelManager::getCurrentSection()};
+  };
+  DataHooks::PlayedGame = [] { return LevelManager::gameType; };
   DataHooks::PlayerLevelUp = [] { TaskDataLevelUp::update(); };
   DataHooks::GameUnlocked = [](GameType game) { TaskDataUnlock::unlockGame(game); };
   DataHooks::QueueUnlockedGame = [](const std::string& game) { UIQueueTempData::AddUnlockGame(game); };
@@ -44,6 +56,13 @@ void InstallLayerHooks() {
     ads->loadInterstitial();
     return true;
   };
+  // The services' views of the layers above them: the coin-compensation dialog and the
+  // missions' collectable rewards.
+  CompensationManager::ShowDialog = [](const CompensationManager::Compensation& record,
+                                       std::function<void(const CompensationManager::Compensation&)> onClaim) {
+    Orvo::ContextManager::Instance()->Push(std::make_shared<CompensationCoinContext>(record, std::move(onClaim)));
+  };
+  MissionHasCollectNotification::HasMissionReward = [] { return TaskManager::hasNewReward(); };
   // The ad front end's switches come from the remote ad switches in force.
   AdsManager::IsBannerOpen = [] { return RemoteConfig::Instance()->is_banner_open == 1; };
   AdsManager::BannerLevelShow = [] { return RemoteConfig::Instance()->banner_level_show; };
@@ -63,6 +82,8 @@ void InstallLayerHooks() {
     button->AddComponent<ButtonAudio>();
   };
   OrvoSceneManager::CurrentGameType = [] { return LevelManager::gameType; };
+
+  InstallShellPorts();
 
   // The cups of the data layer's progress cards are the honours' component.
   engine::ComponentRegistry::Register<SectionCupItem>("SectionCupItem");

@@ -38,6 +38,7 @@ void RegisterAll() {
   RegisterShellGameComponents();
   RegisterShellHomeComponents();
   RegisterShellHomeExtraComponents();
+  RegisterRewardViewComponents();
   RegisterShellSelectComponents();
   RegisterDataExtraComponents();
   InstallShellContextMakers();

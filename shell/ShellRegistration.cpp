@@ -11,8 +11,6 @@
 #include "framework/text/MultiUtils.h"
 #include "framework/scene/OrvoSceneManager.h"
 #include "framework/ui/ContextManager.h"
-#include "rewards/honor/HonorManager.h"
-#include "rewards/unlock/UnlockContexts.h"
 #include "shell/dialogs/CommonDialogs.h"
 #include "shell/dialogs/LauncherView.h"
 #include "shell/game/CompleteBadgeView.h"
@@ -60,7 +58,6 @@ void RegisterShellGameComponents() {
   ComponentRegistry::Register<PauseView>("PauseView");
   ComponentRegistry::Register<FreeHintView>("FreeHintView");
   ComponentRegistry::Register<SolvingView>("SolvingView");
-  ComponentRegistry::Register<HonorButton>("HonorButton");
 }
 
 void RegisterShellHomeComponents() {
@@ -73,9 +70,6 @@ void InstallShellContextMakers() {
   OrvoSceneManager::SceneLoadingContextMaker = [] { return std::make_shared<SceneLoadingContext>(); };
   LevelManager::GameContextMaker = [](const std::string& sectionName, int levelNumber) -> Orvo::ContextPtr {
     return std::make_shared<GameContext>(sectionName, levelNumber);
-  };
-  UnlockGameLogic::HomeContextCheck = [] {
-    return Orvo::ContextManager::HasInstance() && Orvo::ContextManager::Instance()->IsTargetContext<HomeContext>();
   };
   // The store tells of its first save problem once per run (and logs its cause). The player
   // sees a toast once a screen past start-up is up, so it is not lost with a start-up scene.

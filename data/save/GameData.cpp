@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "data/DataHooks.h"
-#include "data/flow/LevelManager.h"
 #include "data/flow/LineGuideQuery.h"
 #include "data/prefs/JsonHelper.h"
 #include "data/prefs/OPrefs.h"
@@ -246,10 +245,10 @@ bool GameData::SetLevelCompleted(GameType gameType, int sectionId, int levelId) 
     isNew = root->mGameLevelData.SetLevelCompleted(gameType, sectionId, levelId);
     if (isNew) {
       root->PlayerActiveDataRecord()->UpdateLevelsHistory();
-      const SaveSectionInfo* section = LevelManager::getCurrentSection();
+      const DataHooks::PlayedSectionInfo played = DataHooks::CurrentPlayedSection();
+      const SaveSectionInfo* section = played.record;
       if (section == nullptr)
-        throw std::runtime_error("the current section " + std::to_string(LevelManager::currentSection) +
-                                 " is not in the catalogue");
+        throw std::runtime_error("the current section " + std::to_string(played.id) + " is not in the catalogue");
       const int exp = root->Settings().SectionExp(section->difficulty);
       root->mPlayerData.AddExp(exp, enXpChangeType::level_complete);
     }

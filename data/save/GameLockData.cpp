@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/flow/LevelManager.h"
+#include "data/DataHooks.h"
 #include "data/save/GameData.h"
 #include "data/save/SaveConfig.h"
 #include "data/save/SaveRecovery.h"
@@ -57,7 +57,7 @@ bool GameLockData::IsLock(GameType gameType, int sectionId, bool unlockByLogic) 
 
   const int stars = GameData::GetPlayerData()->GetAllStar();
   const auto world = SaveConfig::FillWorld(sectionId);
-  const int progress = LevelManager::getProgress(sectionId);
+  const int progress = GameData::GetCompletedSectionCount(DataHooks::CurrentPlayedGame(), sectionId);
   if (world) {
     if ((progress != 0 && progress == world->levelCount) || stars >= world->unlockStar || world->uId == 1) {
       UnlockSection(gameType, sectionId);

@@ -12,7 +12,7 @@
 // - UnlockDailyMatchLogic: needs showing while PauseShow is false, the home scene is active,
 //   the home context is on top and the daily challenge may show its unlock hint; Show()
 //   pushes the daily unlock dialog and marks the hint shown.
-// The home context's class is told by HomeContextCheck (installed by the home screen).
+// The home context's class is told by HomeContextCheck (installed by game/).
 // Main thread only.
 #pragma once
 

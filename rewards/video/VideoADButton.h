@@ -29,10 +29,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "services/ads/AdsManager.h"
+#include "shell/game/ShellSettings.h"
 
 class VideoADButton : public engine::Component {
  public:
-  static constexpr float DEFAULT_DELAY_TIME = 0.5f;
+  static constexpr float DEFAULT_DELAY_TIME = kVideoCoinDelay;
   static constexpr float SHOP_DELAY_TIME = 1.2f;
 
   engine::Ref<engine::ui::Button> videoButton;

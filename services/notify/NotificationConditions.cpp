@@ -8,7 +8,6 @@
 #include "framework/LogUtil.h"
 #include "framework/text/LanguagesManager.h"
 #include "framework/util/GameUtil.h"
-#include "rewards/tasks/TaskManager.h"
 #include "services/notify/OLocalNotification.h"
 #include "services/support/DeviceInfo.h"
 
@@ -165,7 +164,7 @@ MissionHasCollectNotification::MissionHasCollectNotification()
           5, Require(&ServerData::pushMission, "pushMission")) {}
 
 bool MissionHasCollectNotification::CheckCondition() {
-  return HasMissionReward ? HasMissionReward() : TaskManager::hasNewReward();
+  return HasMissionReward && HasMissionReward();
 }
 
 std::string MissionHasCollectNotification::GetPushText() { return Text(data); }

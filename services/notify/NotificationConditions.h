@@ -119,7 +119,8 @@ class MissionHasCollectNotification : public BaseNotificationCondition {
   MissionHasCollectNotification();
   std::string GetPushText() override;
   bool CheckCondition() override;
-  // Replaces the mission manager's hasNewReward() as the test (tests); unset: that one.
+  // Whether a mission reward waits to be collected: the mission manager's hasNewReward(),
+  // installed by game/ (tests replace it); unset: none waits.
   static inline std::function<bool()> HasMissionReward;
 };
 

@@ -3,20 +3,19 @@
 #include <memory>
 
 #include "data/prefs/OPrefs.h"
-#include "framework/ui/ContextManager.h"
 #include "framework/util/CoreExtension.h"
-#include "shell/dialogs/CommonContexts.h"
 
 void CompensationManager::showCompensation() {
+  // Without a dialog to show them in, the records stay pending.
+  if (!ShowDialog) return;
   while (!pending.empty()) {
     Compensation record = pending.front();
     pending.pop_front();
     if (record.type != "coins") continue;
-    Orvo::ContextManager::Instance()->Push(
-        std::make_shared<CompensationCoinContext>(record, [](const Compensation& claimed) {
-          MarkCompensated(claimed.id);
-          CompensationManager::Instance()->showCompensation();
-        }));
+    ShowDialog(record, [](const Compensation& claimed) {
+      MarkCompensated(claimed.id);
+      CompensationManager::Instance()->showCompensation();
+    });
     return;
   }
 }

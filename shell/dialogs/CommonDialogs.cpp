@@ -7,9 +7,8 @@
 #include "framework/audio/AudioManager.h"
 #include "framework/text/MultiText.h"
 #include "framework/ui/ContextManager.h"
-#include "rewards/honor/HonorManager.h"
-#include "rewards/mission/MissionContext.h"
-#include "rewards/unlock/UIQueueTempData.h"
+#include "shell/RewardHooks.h"
+#include "shell/ViewOpener.h"
 #include "shell/dialogs/DialogLogic.h"
 #include "shell/dialogs/DialogsCatalogue.h"
 #include "shell/home/HomeView.h"
@@ -136,7 +135,7 @@ void NetworkErrorView::OnBtnCloseClicked() {
   if (closing_) return;
   closing_ = true;
   UIPopSelf(UIType::NetworkErrorView);
-  if (UIQueueTempData::HasWaitShowUnlockGame())
+  if (RewardHooks::HasWaitingUnlockGame && RewardHooks::HasWaitingUnlockGame())
     if (DialogLogic* queue = DialogLogic::Instance()) queue->DisplayDialog();
 }
 
@@ -203,12 +202,12 @@ void NewFeaturesView::OnBtnUnlockGameClicked() {
 
 void NewFeaturesView::OnBtnGoMissionClicked() {
   Close();
-  Orvo::ContextManager::Instance()->Push(std::make_shared<MissionContext>());
+  ViewOpener::Open(UIType::MissionView);
 }
 
 void NewFeaturesView::OnHonorClick() {
   Close();
-  Orvo::ContextManager::Instance()->Push(std::make_shared<HonorContext>());
+  ViewOpener::Open(UIType::HonorView);
 }
 
 void NewFeaturesView::UnlockGame2() { Close(); }

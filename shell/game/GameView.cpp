@@ -16,12 +16,9 @@
 #include "framework/util/FormatArg.h"
 #include "framework/util/GameUtil.h"
 #include "framework/text/MultiUtils.h"
-#include "rewards/daily/DailyManager.h"
-#include "rewards/honor/HonorManager.h"
-#include "rewards/shop/ShopContext.h"
-#include "rewards/tasks/TaskDataDailyHint.h"
-#include "rewards/unlock/UnlockContexts.h"
 #include "services/share/ShareManager.h"
+#include "shell/RewardHooks.h"
+#include "shell/ViewOpener.h"
 #include "shell/dialogs/DialogLogic.h"
 #include "shell/ext/UIExtension.h"
 #include "shell/game/FlyPanelController.h"
@@ -202,19 +199,18 @@ void GameView::OnEnterAnimateEnd(ContextPtr) {
   InitButtonsEvent();
   const std::string gameName = ToString(LevelManager::gameType);
   const int trialLevel = ShellSettings::TrialSectionLevel();
-  auto* stack = Orvo::ContextManager::Instance();
   if (GameData::GetTempGameUnlockData()->IsUnlock(gameName) && LevelManager::currentLevel >= trialLevel) {
-    stack->Push(std::make_shared<UnLockGameContext>(true));
+    ViewOpener::Open(UIType::UnLockGameView, {"", 0, true});
   } else if (GameData::GetTempSectionUnlockData()->IsUnlock(std::to_string(LevelManager::currentSection)) &&
              LevelManager::currentLevel >= trialLevel) {
-    stack->Push(std::make_shared<UnLockSectionContext>(LevelManager::currentSection, true));
+    ViewOpener::Open(UIType::UnLockSectionView, {"", LevelManager::currentSection, true});
   } else if (GameData::IsDelayDialogDisplay()) {
     GameData::SetDelayDialogDisplay(false);
     return;
   } else if (DialogLogic* queue = DialogLogic::Instance()) {
     queue->DisplayDialog();
   }
-  if (honorButton) honorButton->showHonorChangedAnimIfNeed();
+  if (honorButton) RewardHooks::Call(RewardHooks::PlayHonourChange, honorButton.get());
 }
 
 void GameView::OnExit(ContextPtr context) {
@@ -336,7 +332,7 @@ void GameView::OnBtnHintClicked() {
   if (GameData::DoCoinHint()) {
     if (LevelManager::gameType != GameType::ESCAPE && LevelManager::gameType != GameType::ONESTROKE)
       AudioManager::PlayOneShot(eAudioId::hint);
-    TaskDataDailyHint::update();
+    RewardHooks::Call(RewardHooks::HintUsed);
     // The price goes with the event so a hint that cannot be shown gives it back.
     stUIEventParams p;
     p.int_param1 = price;
@@ -358,7 +354,7 @@ void GameView::OnBtnSkipClicked() {
   OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::UI_Skip_NewbieGuide);
 }
 
-void GameView::OnBtnShopClicked() { Orvo::ContextManager::Instance()->Push(std::make_shared<ShopContext>(ShopFrom::gamepage)); }
+void GameView::OnBtnShopClicked() { ViewOpener::Open(UIType::ShopView, {"gamepage"}); }
 
 void GameView::OnBtnAskClicked() {
   ShareManager::ShareImage(ShareManager::GetShareText(enShareType::askfriend), enShareType::askfriend);
@@ -443,7 +439,7 @@ void GameView::OnGameCompleted(OUIEvent& e) {
   completionTimer_ = engine::Timers::After(0.4, [type, section, level, isNew, coins] {
     auto* stack = Orvo::ContextManager::Instance();
     if (IsDailyLevel())
-      stack->Push(std::make_shared<CompleteDailyMatchContext>());
+      ViewOpener::Open(UIType::CompleteDailyMatchView);
     else
       stack->Push(std::make_shared<LevelSettlementContext>(type, section, level, isNew, coins));
   });

@@ -49,7 +49,6 @@
 class GoldInfoUI;
 class PlayerInfoUI;
 class HintAnimController;
-class HonorButton;
 
 class GameView : public Orvo::AnimateView {
  public:
@@ -74,7 +73,7 @@ class GameView : public Orvo::AnimateView {
   engine::Ref<engine::GameObject> startPoint;
   engine::Ref<engine::GameObject> endPoint;
   engine::Ref<GoldInfoUI> goldInfoUI;
-  engine::Ref<HonorButton> honorButton;
+  engine::Ref<engine::GameObject> honorButton;  // the object holding the honour button
   engine::TimerHandle halfOffTimer;
   engine::Ref<PlayerInfoUI> playerInfo;
   engine::Ref<HintAnimController> hintAnimController;

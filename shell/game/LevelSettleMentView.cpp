@@ -22,15 +22,13 @@
 #include "framework/util/FormatArg.h"
 #include "framework/util/GameUtil.h"
 #include "framework/util/Util.h"
-#include "rewards/honor/HonorManager.h"
-#include "rewards/shop/ShopContext.h"
-#include "rewards/tasks/TaskDataDailyVideo.h"
-#include "rewards/video/VideoADButton.h"
 #include "services/ads/AdTool.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/Message.h"
 #include "services/share/ShareManager.h"
 #include "services/support/ZEBPlugin.h"
+#include "shell/RewardHooks.h"
+#include "shell/ViewOpener.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/ext/UIExtension.h"
 #include "shell/game/CompleteBadgeView.h"
@@ -324,7 +322,7 @@ void LevelSettleMentView::OnAdClick() {
   }
   SetInteractable(btnAd, false);
   AdTool::inst().ShowVideo(videoFrom, [] {
-    GameData::GetPlayerData()->AddCoin(kCompleteCoins, enCoinChangeType::video, true, VideoADButton::DEFAULT_DELAY_TIME);
+    GameData::GetPlayerData()->AddCoin(kCompleteCoins, enCoinChangeType::video, true, kVideoCoinDelay);
   });
 }
 
@@ -353,7 +351,7 @@ void LevelSettleMentView::OnBtnAddClicked() {
 void LevelSettleMentView::OnBtnShareClicked() { ShareManager::ShareLevelSettleMent(levelUp); }
 
 void LevelSettleMentView::OnBtnCoinClicked() {
-  Orvo::ContextManager::Instance()->Push(std::make_shared<ShopContext>(ShopFrom::other));
+  ViewOpener::Open(Orvo::UIType::ShopView, {"other"});
 }
 
 void LevelSettleMentView::OnVideoLoadingClosed() { goToNext(); }
@@ -676,7 +674,7 @@ engine::Routine LevelSettleMentView::InitUi() {
           return;
         }
         if (self->coinCount > 0) self->OpenLevelUpPanel();
-        HonorManager::getUserExceed();
+        RewardHooks::Call(RewardHooks::QueryWorldRank);
       });
 }
 
@@ -729,7 +727,7 @@ void LevelSettleMentView::OnVideoCloseed(const std::string& from) {
     return;
   }
   SetPanelButtonsInteractable(false);
-  TaskDataDailyVideo::update();
+  RewardHooks::Call(RewardHooks::LevelUpVideoWatched);
   const int added = mSettlement->addedCoin;
   const int reward = static_cast<int>(std::floor(ShellSettings::LevelUpReward() * static_cast<float>(added)));
   engine::Ref<LevelSettleMentView> self(this);

@@ -8,9 +8,9 @@
 #include "framework/text/MultiText.h"
 #include "framework/text/MultiUtils.h"
 #include "framework/ui/ContextManager.h"
-#include "rewards/video/VideoADButton.h"
 #include "services/ads/AdTool.h"
 #include "services/share/ShareManager.h"
+#include "shell/game/ShellSettings.h"
 #include "shell/select/SectionSelectContext.h"
 #include "shell/toast/Toast.h"
 
@@ -165,7 +165,7 @@ void FreeHintView::onOkClicked() {
 
 void FreeHintView::OnReward() {
   UIPopSelf(UIType::FreeHintView);
-  GameData::GetPlayerData()->AddCoin(kRewardCoins, enCoinChangeType::video, true, VideoADButton::DEFAULT_DELAY_TIME);
+  GameData::GetPlayerData()->AddCoin(kRewardCoins, enCoinChangeType::video, true, kVideoCoinDelay);
   if (btnAd) btnAd->SetInteractable(AdTool::inst().IsRewardAvaiable());
 }
 

@@ -5,6 +5,9 @@
 // Main thread only.
 #pragma once
 
+// How long after a video's coin reward the counters wait to show it (the coins' flight).
+inline constexpr float kVideoCoinDelay = 0.5f;
+
 class ShellSettings {
  public:
   static float HintGuideTime();

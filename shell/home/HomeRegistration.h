@@ -1,8 +1,8 @@
-// Registration of the components that the home screen's template and the screens it opens
-// need beyond RegisterShellHomeComponents(): the views of the daily challenge ("DailyView"),
-// missions ("MissionView"), honours ("HonorView") and slot machine ("SlotView"), and the
-// home screen's code-drawn icons.
-// Idempotent; call it after RegisterFrameworkViewComponents().
+// Registration of what the home screen's template needs beyond RegisterShellHomeComponents():
+// the home screen's code-drawn icons. The reward views the home screen opens (daily challenge,
+// missions, honours, slot machine, the watch-a-video panel) are registered by game/
+// (game::RegisterRewardViewComponents). Idempotent; call it after
+// RegisterFrameworkViewComponents().
 #pragma once
 
 void RegisterShellHomeExtraComponents();

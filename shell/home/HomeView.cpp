@@ -22,19 +22,12 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "framework/util/CoreExtension.h"
-#include "rewards/daily/DailyManager.h"
-#include "rewards/honor/HonorManager.h"
-#include "rewards/mission/MissionButton.h"
-#include "rewards/mission/MissionContext.h"
-#include "rewards/shop/ShopContext.h"
-#include "rewards/slot/SlotContext.h"
-#include "rewards/unlock/UIQueueTempData.h"
-#include "rewards/unlock/UnlockContexts.h"
-#include "rewards/video/VideoViewPool.h"
 #include "services/ads/AdTool.h"
 #include "services/promotion/PromotionUtil.h"
 #include "services/support/EmailUtil.h"
 #include "services/support/ZEBPlugin.h"
+#include "shell/RewardHooks.h"
+#include "shell/ViewOpener.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/dialogs/DialogLogic.h"
 #include "shell/ext/UIExtension.h"
@@ -226,9 +219,9 @@ void HomeView::OnEnter(ContextPtr context) {
   bus->AddUIEventListener(enUIEventID::Data_UnLockNewGame, Keyed(this, kUnlockNewGameTag, [](OUIEvent& e) {
                             auto* stack = Orvo::ContextManager::Instance();
                             stack->Pop(UIType::UnLockGameView, true);
-                            stack->Push(std::make_shared<UnLockNewGameContext>(e.m_eventParams.str_gameType));
+                            ViewOpener::Open(UIType::UnLockNewGameView, {e.m_eventParams.str_gameType});
                           }));
-  HonorManager::getUserExceed(nullptr);
+  RewardHooks::Call(RewardHooks::QueryWorldRank);
   ZEBPlugin::ShowAD(nullptr, nullptr, true, "pos2");
   initTimeRewardButton();
   if (soundToggle) soundToggle->SetIsOnWithoutNotify(AudioManager::IsMuted());
@@ -408,13 +401,13 @@ void HomeView::OnClickButton_start() {
     }
 }
 
-void HomeView::OnClickButton_dailyChallenge() { Orvo::ContextManager::Instance()->Push(std::make_shared<DailyContext>()); }
+void HomeView::OnClickButton_dailyChallenge() { ViewOpener::Open(UIType::DailyView); }
 
-void HomeView::onMissionClicked() { MissionButton::OpenMissions(); }
+void HomeView::onMissionClicked() { RewardHooks::Call(RewardHooks::OpenMissions); }
 
 void HomeView::OnBtnTimeRewardClicked() {
   if (hasTimeReward()) {
-    Orvo::ContextManager::Instance()->Push(std::make_shared<SlotContext>());
+    ViewOpener::Open(UIType::SlotView);
     timerRewardCall();
   } else {
     LogUtil::Log("cool time");
@@ -424,7 +417,7 @@ void HomeView::OnBtnTimeRewardClicked() {
 void HomeView::OnBtnPlayerExpClicked() { Orvo::ContextManager::Instance()->Push(std::make_shared<PlayerLevelContext>()); }
 
 void HomeView::OnBtnGoldClicked() {
-  Orvo::ContextManager::Instance()->Push(std::make_shared<ShopContext>(ShopFrom::homepage));
+  ViewOpener::Open(UIType::ShopView, {"homepage"});
 }
 
 void HomeView::OnBtnSettingClicked() { Orvo::ContextManager::Instance()->Push(std::make_shared<SettingContext>()); }
@@ -446,7 +439,7 @@ void HomeView::OnClickButton_fake() {
   }
 }
 
-void HomeView::OnClickButton_earnGold() { VideoViewPool::ShowVideoView(); }
+void HomeView::OnClickButton_earnGold() { RewardHooks::Call(RewardHooks::ShowVideoPanel); }
 
 void HomeView::OnLastPlayContinueClick() {
   if (leaving_) return;
@@ -486,7 +479,7 @@ void HomeView::onItemClick(const Orvo::ResponseGameInfoPtr& gameInfo) {
     LogUtil::LogError("游戏类型错误");
   }
   if (!GameData::GetGameUnLockData()->IsUnlock(gameInfo->GameType)) {
-    Orvo::ContextManager::Instance()->Push(std::make_shared<UnLockGameContext>(false));
+    ViewOpener::Open(UIType::UnLockGameView);
     return;
   }
   GameData::SetLastPlayGame(LevelManager::gameType);
@@ -510,10 +503,10 @@ void HomeView::LocalteTheUnlockGameType(GameType gameType) {
     LevelManager::gameName = info->GameType;
     SetScroll(index == n - 1 ? 0.f : 1.f - static_cast<float>(index) / static_cast<float>(n));
     if (GameData::GetGameUnLockData()->IsUnlock(info->GameType))
-      Orvo::ContextManager::Instance()->Push(
-          std::make_shared<UnLockNewGameContext>(UIQueueTempData::GetWaitUnlockGameByGameType(gameType)));
+      ViewOpener::Open(UIType::UnLockNewGameView,
+                       {RewardHooks::WaitingUnlockGame ? RewardHooks::WaitingUnlockGame(gameType) : std::string()});
     else
-      Orvo::ContextManager::Instance()->Push(std::make_shared<UnLockGameContext>(false));
+      ViewOpener::Open(UIType::UnLockGameView);
     return;
   }
 }

@@ -31,8 +31,8 @@
 // - Continue (last-played card): the cards leave, then the stored last level is played when
 //   the network is reachable, else the no-network dialog offers to play it anyway (its
 //   close brings the cards back).
-// - Buttons push DailyContext, MissionContext, PlayerLevelContext, ShopContext (dropped by
-//   the view stack), SettingContext; mail hands the default body to EmailUtil::ContactUs;
+// - Buttons open the daily challenge, the missions and the shop (dropped by the view stack)
+//   through ViewOpener and RewardHooks, and push PlayerLevelContext and SettingContext; mail hands the default body to EmailUtil::ContactUs;
 //   the page button opens the publisher's page; the video button shows the video panel; the
 //   sound toggle stores its state as the mute switch.
 // - Current() is the live home view (null while none exists).

@@ -9,7 +9,7 @@
 #include "framework/audio/AudioManager.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/util/GameUtil.h"
-#include "rewards/unlock/UnlockContexts.h"
+#include "shell/ViewOpener.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/game/GameContext.h"
 #include "shell/game/ShellSettings.h"
@@ -144,11 +144,11 @@ void LevelSelectView::onItemClick(int level, int progress) {
   const int limit = ShellSettings::TrialSectionLevel();
   const bool beyondTrial = level >= progress && level >= limit;
   if (isTempGameUnlock && beyondTrial) {
-    Orvo::ContextManager::Instance()->Push(std::make_shared<UnLockGameContext>(true));
+    ViewOpener::Open(Orvo::UIType::UnLockGameView, {"", 0, true});
     return;
   }
   if (GameData::GetTempSectionUnlockData()->IsUnlock(std::to_string(CurSection.Id)) && beyondTrial) {
-    Orvo::ContextManager::Instance()->Push(std::make_shared<UnLockSectionContext>(CurSection.Id, true));
+    ViewOpener::Open(Orvo::UIType::UnLockSectionView, {"", CurSection.Id, true});
     return;
   }
   leaving_ = true;

@@ -17,7 +17,6 @@
 #include "framework/audio/AudioManager.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/util/GameUtil.h"
-#include "puzzles/fill/FillLevelManager.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/ext/UIExtension.h"
 #include "shell/game/GameContext.h"
@@ -31,6 +30,12 @@ using engine::Ref;
 namespace {
 
 constexpr int kUnlockHandlerTag = 1;
+
+// The fill module's worlds, through the view's installed source (none while it is not).
+std::vector<const GameConfigWorld*> FillWorlds() {
+  return SectionSelectView::Worlds ? SectionSelectView::Worlds() : std::vector<const GameConfigWorld*>{};
+}
+const GameConfigWorld* FillWorld(int section) { return SectionSelectView::World ? SectionSelectView::World(section) : nullptr; }
 
 // Moves a rect's top-right corner (relative to its anchors) keeping the bottom-left corner.
 void SetOffsetMax(engine::Transform& t, engine::Vec2 offsetMax) {
@@ -142,7 +147,7 @@ void SectionSelectView::initUI() {
   itemsClickable_ = true;
 
   const select_layout::ListMetrics metrics{startPosition, itemHeight, spacingBottom};
-  const auto worlds = FillLevelManager::getWorlds();
+  const auto worlds = FillWorlds();
   float offset = 0;
   bool currentFound = false;
   for (size_t i = 0; i < worlds.size(); ++i) {
@@ -193,7 +198,7 @@ GameObject* SectionSelectView::CreateItem(const GameConfigWorld& world, int posi
   if (auto* button = item->GetComponent<engine::ui::Button>()) {
     const int uId = world.uid();
     button->onClick.AddListener([this, uId] {
-      if (const GameConfigWorld* w = FillLevelManager::getWorld(uId)) onItemClick(*w);
+      if (const GameConfigWorld* w = FillWorld(uId)) onItemClick(*w);
     });
   }
   return item;
@@ -369,7 +374,7 @@ void SectionSelectView::onItemClick(const GameConfigWorld& section) {
   Ref<SectionSelectView> self(this);
   Orvo::ContextManager::Instance()->Push(std::make_shared<NetworkErrorContext>(
       [self, uId] {
-        const GameConfigWorld* w = FillLevelManager::getWorld(uId);
+        const GameConfigWorld* w = FillWorld(uId);
         if (self && w) self->SelectSection(uId, *w);
       },
       nullptr));
@@ -436,7 +441,7 @@ void SectionSelectView::OnUnLockSection(OUIEvent&) {
 }
 
 void SectionSelectView::refreshUI() {
-  const auto worlds = FillLevelManager::getWorlds();
+  const auto worlds = FillWorlds();
   for (size_t i = 0; i < worlds.size(); ++i)
     if (GameObject* item = ItemOf(worlds[i]->uid())) RefreshItem(*worlds[i], item, static_cast<int>(i));
 }

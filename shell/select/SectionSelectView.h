@@ -38,9 +38,12 @@
 // - Leaving (OnExit) destroys the items at once, plays the fly-out sound 0.1 s later and
 //   hides the view; re-entering while the items live does nothing.
 // - The new-sections flag: preference bool "ExtSectionFlag-" + the game type's name.
+// - The worlds come from the fill module through Worlds and World (installed by game/); while
+//   they are not installed the list has no worlds.
 // Registered as "SectionSelectView" by RegisterShellSelectComponents(). Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +64,10 @@ class SectionSelectView : public Orvo::AnimateView {
   enum class ItemState : int { Lock = 0, Current = 1, UnLock = 2 };
 
   static constexpr const char* kLockedToast = "当前关卡未解锁,请挑战关卡或每日挑战获得星星以解锁更多关卡!";
+  // The fill module's worlds, in configuration order, and the world of a section (null when
+  // none).
+  static inline std::function<std::vector<const GameConfigWorld*>()> Worlds;
+  static inline std::function<const GameConfigWorld*(int section)> World;
 
   engine::Ref<engine::GameObject> group;
   engine::Ref<engine::GameObject> sectionTemplate;

@@ -118,6 +118,23 @@ TEST_F(Dialogs, CompensationManagerRecordsTheClaimedIdAndShowsTheNext) {
   manager->pending.clear();
 }
 
+TEST_F(Dialogs, CompensationRecordsWaitUntilADialogCanShowThem) {
+  auto* manager = CompensationManager::Instance();
+  auto installed = CompensationManager::ShowDialog;
+  CompensationManager::ShowDialog = nullptr;
+  manager->pending = {{5, 30, "coins"}};
+  manager->showCompensation();
+  ASSERT_EQ(manager->pending.size(), 1u);
+  EXPECT_EQ(manager->pending.front().id, 5);
+  EXPECT_FALSE(OnStack<CompensationCoinContext>());
+  CompensationManager::ShowDialog = installed;
+  manager->showCompensation();
+  CompensationCoinView* view = View<CompensationCoinView>(Orvo::UIType::CompensationCoinView);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Coin->text, "+30");
+  EXPECT_TRUE(manager->pending.empty());
+}
+
 TEST_F(Dialogs, FollowOfferOpensNothingThatIsNotAWebAddress) {
   int opened = 0;
   FaceboolFollowView::OpenUrl = [&](const std::string&) { ++opened; };

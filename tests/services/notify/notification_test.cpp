@@ -26,7 +26,6 @@ class Notifications : public road::App {
  protected:
   void SetUp() override {
     LocalNotificationPlugin::ResetForTests();
-    MissionHasCollectNotification::HasMissionReward = nullptr;
     app.SetWallClock(kNowMs, 0);
     ASSERT_TRUE(StartToHome());
     data = ServerConfig::Instance()->GetServerData().get();
