@@ -89,7 +89,8 @@ WalFile WalFile::Parse(std::vector<uint8_t> bytes) {
   if (w.problem_.empty() && at < b.size() && at + frameSize > b.size())
     w.problem_ = "the log is cut off inside frame " + std::to_string(frames.size() + 1);
   if (w.problem_.empty() && frames.size() > committedFrames)
-    w.problem_ = "the log ends with " + std::to_string(frames.size() - committedFrames) + " frames after its last commit";
+    w.problem_ = "the log ends with " + std::to_string(frames.size() - committedFrames) +
+                 " frames after its last commit";
   frames.resize(committedFrames);
   for (const Frame& f : frames) w.highestPage_ = std::max(w.highestPage_, f.page);
   w.committed_ = std::move(frames);

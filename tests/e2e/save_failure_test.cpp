@@ -1,5 +1,6 @@
-// The real app, headless, on a data folder whose store cannot be saved to: the run says so
-// once on stderr, exits non-zero, and leaves the save as it was.
+// The real app, headless, when its store cannot be saved to (a full disk, a file-size limit,
+// a read-only data folder), is held by another copy, or vanishes during the run: the run
+// says so once on stderr, exits non-zero, and loses nothing it could keep.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>

@@ -66,6 +66,8 @@ enum class Seed {
   // The same, its WAL started again after a checkpoint: the last writes are at the WAL's
   // start, an older generation's frames after them.
   LegacyWalRestarted,
+  // An earlier version's WAL store closed as usual: no WAL, the file still in WAL mode.
+  LegacyClosed,
 };
 
 struct Env {
@@ -113,6 +115,7 @@ bool SeedStore(const Env& env, Seed seed) {
             "INSERT INTO prefs VALUES('p" + std::to_string(i) + "', 1, " + std::to_string(i) + ")";
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(4);
       }
+      if (seed == Seed::LegacyClosed && sqlite3_close(db) != SQLITE_OK) ::_exit(6);
     }
     ::kill(::getpid(), SIGKILL);
   }
@@ -120,7 +123,11 @@ bool SeedStore(const Env& env, Seed seed) {
   EXPECT_EQ(rc, 100 + SIGKILL) << "the seeding writer";
   if (rc != 100 + SIGKILL) return false;
   std::error_code ec;
-  if (seed != Seed::Killed && fs::file_size(env.wal(), ec) <= 32u * 4096) {
+  if (seed == Seed::LegacyClosed && fs::exists(env.wal())) {
+    ADD_FAILURE() << "the closed store left its WAL";
+    return false;
+  }
+  if (seed != Seed::Killed && seed != Seed::LegacyClosed && fs::file_size(env.wal(), ec) <= 32u * 4096) {
     ADD_FAILURE() << "the progress is not in the WAL";
     return false;
   }
@@ -188,6 +195,11 @@ void LiftFileSizeLimit() {
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+void MakeFolderReadOnly(const Env& env) {
+  fs::permissions(env.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
 size_t MiddleFrame(const Env& env) {
   const size_t frames = (fs::file_size(env.wal()) - 32) / (24 + 4096);
   return 32 + (frames / 2) * (24 + 4096) + 24 + 1000;
@@ -226,49 +238,46 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
          std::ofstream(e.journal(), std::ios::binary | std::ios::trunc) << std::string(4096, '\xa5');
        },
        nullptr, nullptr, nullptr, false, false, true, false, true},
-      {"earlier version's WAL, sound", Seed::LegacyWal, none, nullptr, nullptr, nullptr, false, true, true, false,
-       false},
-      {"earlier version's WAL, started again after a checkpoint", Seed::LegacyWalRestarted, none, nullptr, nullptr,
-       nullptr, false, true, true, false, false},
+      {"earlier version's WAL, sound", Seed::LegacyWal, none, nullptr, nullptr, nullptr, false, true, true,
+       false, false},
+      {"earlier version's WAL, started again after a checkpoint", Seed::LegacyWalRestarted, none, nullptr,
+       nullptr, nullptr, false, true, true, false, false},
+      {"earlier version's store, closed", Seed::LegacyClosed, none, nullptr, nullptr, nullptr, false, true,
+       true, false, false},
       {"earlier version's WAL, a header bit flipped", Seed::LegacyWal,
        [](const Env& e) { FlipBit(e.wal(), 12); }, nullptr, nullptr, nullptr, false, false, true, true, true},
       {"earlier version's WAL, a frame bit flipped", Seed::LegacyWal,
-       [](const Env& e) { FlipBit(e.wal(), MiddleFrame(e)); }, nullptr, nullptr, nullptr, false, false, true, true,
-       true},
+       [](const Env& e) { FlipBit(e.wal(), MiddleFrame(e)); }, nullptr, nullptr, nullptr, false, false, true,
+       true, true},
       {"earlier version's WAL, cut off", Seed::LegacyWal,
-       [](const Env& e) { Truncate(e.wal(), fs::file_size(e.wal()) - 1000); }, nullptr, nullptr, nullptr, false,
-       false, true, true, true},
+       [](const Env& e) { Truncate(e.wal(), fs::file_size(e.wal()) - 1000); }, nullptr, nullptr, nullptr,
+       false, false, true, true, true},
       {"earlier version's WAL beside an empty main file", Seed::LegacyWal,
        [](const Env& e) { Truncate(e.store, 0); }, nullptr, nullptr, nullptr, false, true, true, false, true},
       {"store deleted during the run", Seed::Killed, none,
        [](const Env& e) { return Files::Delete(e.store) ? 0 : 1; }, nullptr, nullptr, false, true, true, true,
        false},
       {"store replaced during the run", Seed::Killed, none,
-       [](const Env& e) { return prefstest::ReplaceWithAnotherStore(e.store, "p1") ? 0 : 1; },
-       nullptr, nullptr, false, true, true, true, true},
+       [](const Env& e) { return prefstest::ReplaceWithAnotherStore(e.store, "p1") ? 0 : 1; }, nullptr,
+       nullptr, false, true, true, true, true},
       {"store's folder removed during the run", Seed::Killed, none,
-       [](const Env& e) { return Files::DeleteTree(e.dir) ? 0 : 1; }, nullptr, nullptr, false, true, true, true,
-       false},
-      {"a second process opens the store", Seed::Killed, none, [](const Env& e) { return SecondCopy(e); }, nullptr,
-       nullptr, false, true, true, false, false},
-      {"read-only folder", Seed::Killed,
-       [](const Env& e) { fs::permissions(e.dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                                     fs::perms::group_read | fs::perms::group_exec |
-                                                     fs::perms::others_read | fs::perms::others_exec); },
-       nullptr, nullptr, nullptr, true, true, false, true, false},
-      {"read-only folder, earlier version's WAL", Seed::LegacyWal,
-       [](const Env& e) {
-         fs::permissions(e.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-       },
-       nullptr, nullptr, nullptr, true, true, false, true, false},
+       [](const Env& e) { return Files::DeleteTree(e.dir) ? 0 : 1; }, nullptr, nullptr, false, true, true,
+       true, false},
+      {"a second process opens the store", Seed::Killed, none, [](const Env& e) { return SecondCopy(e); },
+       nullptr, nullptr, false, true, true, false, false},
+      {"read-only folder", Seed::Killed, MakeFolderReadOnly, nullptr, nullptr, nullptr, true, true, false,
+       true, false},
+      {"read-only folder, earlier version's WAL", Seed::LegacyWal, MakeFolderReadOnly, nullptr, nullptr,
+       nullptr, true, true, false, true, false},
+      {"read-only folder, earlier version's store, closed", Seed::LegacyClosed, MakeFolderReadOnly, nullptr,
+       nullptr, nullptr, true, true, false, true, false},
       {"full disk, space returns", Seed::Killed, none, nullptr, [] { Prefs::FailWritesForTests(true); },
        [] { Prefs::FailWritesForTests(false); }, false, true, true, true, false},
-      {"file-size limit, lifted again", Seed::Killed, none, nullptr, [] {},
-       [] { LiftFileSizeLimit(); }, false, true, true, true, false},
+      {"file-size limit, lifted again", Seed::Killed, none, nullptr, [] {}, [] { LiftFileSizeLimit(); },
+       false, true, true, true, false},
   };
   fs::permissions(root, fs::perms::all);  // an unprivileged run reaches its folder
-  ::signal(SIGPIPE, SIG_IGN);              // a run that ended early closed its pipe
+  ::signal(SIGPIPE, SIG_IGN);             // a run that ended early closed its pipe
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,7 +340,8 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
     for (auto& f : fs::directory_iterator(env.dir, ec))
       if (f.path().filename().string().find(".corrupt-") != std::string::npos) aside.push_back(f.path());
     EXPECT_EQ(!aside.empty(), c.keptAside);
-    for (const auto& [suffix, before] : {std::pair{"-wal", walBefore}, std::pair{"-journal", journalBefore}}) {
+    for (const auto& [suffix, before] :
+         {std::pair{"-wal", walBefore}, std::pair{"-journal", journalBefore}}) {
       if (!c.keptAside || before.empty()) continue;
       bool kept = false;
       for (auto& p : aside) kept |= p.string().ends_with(suffix) && Bytes(p) == before;
