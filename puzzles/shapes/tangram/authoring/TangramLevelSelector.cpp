@@ -174,7 +174,10 @@ void TangramLevelSelector::showOnlySelected() {
 
 void TangramLevelSelector::save() {
   int chapter = 0;
-  if (!number(chapterCount, chapter)) return;
+  if (!number(chapterCount, chapter)) {
+    showToast(kNeedChapter);
+    return;
+  }
   std::string error;
   auto c = list.chapterToSave(chapter, &error);
   if (!c) {
