@@ -14,6 +14,7 @@
 #include "framework/LogUtil.h"
 #include "puzzles/colour_sliding_sudoku/colour/editor/BlendokuGeneratorController.h"
 #include "shell/toast/Toast.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 void RegisterColourOrderModule();
 
@@ -27,6 +28,7 @@ const std::string kC = "0|6|0,0,0,-1,000000,1;6,0,1,-1,808080,0;12,0,2,-1,FFFFFF
 
 class BlendokuEditorTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   BlendokuEditorTest() {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();
