@@ -1,8 +1,9 @@
 // Ads end to end: the real app headless with the real assets over the stand-in ad network.
 // The level result's video pays once when watched, nothing when closed early, and the
-// result stays usable when the show fails; the free-coins video on home pays; a return
+// result stays usable when the show fails; home's free-coins panel asks for no video; a return
 // from a pause of 5 s after four levels shows an interstitial; the run's events file holds
-// the ad events; the drawn ad panel counts down and then offers its close button.
+// the ad events; the drawn ad panel (over the slot machine's extra-spin video) counts down
+// and then offers its close button.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -135,25 +136,27 @@ TEST_F(Ads, TheResultVideoPaysOnceWhenWatchedNothingWhenClosedEarlyAndTheResultS
   EXPECT_EQ(rewarded, 3) << "watched, closed early, watched (the failed show never started)";
 }
 
-TEST_F(Ads, TheFreeCoinsVideoOnHomePays) {
+TEST_F(Ads, TheFreeCoinsPanelOnHomeAsksForNoVideo) {
+  // Home's free-coins panel only tells that no video is ready: no video plays under it, so no
+  // video can pay under it and another screen's source at once.
   const std::string script = "expect-text " + kHome +
                              "counters/coins/txtGold 100\n"
                              "tap " +
                              kHome +
                              "features/cellEarnGold/btnEarnGold\n"
                              "wait 1\n"
+                             "expect-active VideoView/panel\n"
                              "tap VideoView/panel/btnWatch\n"
                              "wait 3\n"
                              "expect-text " +
                              kHome +
-                             "counters/coins/txtGold 120\n"
-                             "ad closed-early\n"
-                             "tap VideoView/panel/btnWatch\n"
-                             "wait 3\n"
-                             "expect-text " +
-                             kHome + "counters/coins/txtGold 120\n";
+                             "counters/coins/txtGold 100\n"
+                             "tap VideoView/panel/btnClose\n"
+                             "wait 1\n"
+                             "expect-inactive CanvasRoot/VideoView\n";
   const AppRun r = Play(script);
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const auto& e : EventsFile()) EXPECT_NE(e["event"], "AD_ShowREWARD");
 }
 
 TEST_F(Ads, AReturnAfterFiveSecondsWithFourLevelsShowsAnInterstitialAndTheEventsFileHoldsTheRun) {
@@ -186,14 +189,18 @@ TEST_F(Ads, AReturnAfterFiveSecondsWithFourLevelsShowsAnInterstitialAndTheEvents
 }
 
 TEST_F(Ads, TheDrawnPanelCountsDownThenOffersItsClose) {
+  // The slot machine's extra-spin video (the timed reward is ready for a new player).
   const fs::path shot = dir / "ads-panel.png";
   const std::string script =
       "ad panel\n"
       "tap " +
       kHome +
-      "features/cellEarnGold/btnEarnGold\n"
+      "features/cellTimeReward/btnTimeReward\n"
       "wait 1\n"
-      "tap VideoView/panel/btnWatch\n"
+      "tap CanvasRoot/SlotView/panel/panelNewPlayer/btnSpin\n"
+      "wait 18.2\n"
+      "expect-active CanvasRoot/SlotView/panel/panelDouble\n"
+      "tap CanvasRoot/SlotView/panel/panelDouble/btnWatchVideo\n"
       "wait 2\n"
       "expect-active AdPanel/countdown\n"
       "expect-inactive AdPanel/btnClose\n"
@@ -205,8 +212,9 @@ TEST_F(Ads, TheDrawnPanelCountsDownThenOffersItsClose) {
       "expect-active AdPanel/btnClose\n"
       "tap AdPanel/btnClose\n"
       "wait 3\n"
-      "expect-text " +
-      kHome + "counters/coins/txtGold 120\n";
+      // Watched to its end: the machine is back for the extra spin.
+      "expect-active CanvasRoot/SlotView/panel/panelNewPlayer\n"
+      "expect-inactive CanvasRoot/SlotView/panel/panelDouble\n";
   const AppRun r = Play(script);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GT(fs::file_size(shot), 1000u);

@@ -297,6 +297,22 @@ TEST_F(FillConfigTest, AMissingPoolFileStopsBeforeAnySection) {
   EXPECT_TRUE(config.list.empty());
 }
 
+TEST_F(FillConfigTest, WithoutLevelPoolsTheGameRecordIsRefusedAndSaid) {
+  WritePools(5, 58);
+  EXPECT_FALSE(config.LoadPools());
+  EXPECT_NE(config.message().find("data58.txt"), std::string::npos) << config.message();
+  const fs::path file = work / "GameConfig" / "FillConfig" / "game.json";
+  EXPECT_FALSE(config.SavaGame());
+  EXPECT_FALSE(fs::exists(file)) << "no empty catalogue";
+  EXPECT_EQ(config.message().rfind("Refused", 0), 0u) << config.message();
+  // With the pools read the save says what it wrote.
+  WritePools(5);
+  ASSERT_TRUE(config.LoadPools());
+  ASSERT_TRUE(config.SavaGame());
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_NE(config.message().find("22 sections"), std::string::npos) << config.message();
+}
+
 TEST_F(FillConfigTest, TheGameRecordIsWrittenWithItsSections) {
   WritePools(1);
   ASSERT_TRUE(config.LoadPools());

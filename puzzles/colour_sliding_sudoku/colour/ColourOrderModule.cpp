@@ -9,6 +9,7 @@
 #include "engine/render/Shapes.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Ui.h"
+#include "framework/text/TextComponents.h"
 #include "framework/ui/ViewComponents.h"
 #include "puzzles/colour_sliding_sudoku/colour/BlendokuController.h"
 #include "puzzles/colour_sliding_sudoku/colour/BlendokuTiles.h"
@@ -108,6 +109,7 @@ void RegisterColourOrderModule() {
   RegisterGuideHandComponents();
   RegisterShellSettingsComponents();
   RegisterShellToastComponents();
+  RegisterTextComponents();  // the play scene's and the guide's captions are MultiText
   engine::ComponentRegistry::Register<BlendokuController>("BlendokuController");
   engine::ComponentRegistry::Register<GameItemController>("GameItemController");
   engine::ComponentRegistry::Register<BlendokuTouchManager>("BlendokuTouchManager");

@@ -1,7 +1,9 @@
 // Registration of the sliding-block puzzle module: its component types.
 #include "engine/scene/Registry.h"
 #include "engine/ui/Ui.h"
+#include "framework/LogUtil.h"
 #include "framework/ui/ViewComponents.h"
+#include "puzzles/colour_sliding_sudoku/sliding/rules/SlidingBoard.h"
 #include "puzzles/colour_sliding_sudoku/sliding/UmGameController.h"
 #include "shell/guide/GuideHand.h"
 #include "shell/widgets/ShellWidgets.h"
@@ -14,4 +16,5 @@ void RegisterSlidingBlockModule() {
   engine::ComponentRegistry::Register<UmGameController>("UmGameController");
   engine::ComponentRegistry::Register<UmBlockUI>("UmBlockUI");
   engine::ComponentRegistry::Register<UmArrowTip>("UmArrowTip");
+  sliding::Board::printLog = [](const std::string& text) { LogUtil::Log(text); };
 }

@@ -71,15 +71,25 @@ std::string FillConfig::Folder() const {
   return dir.empty() ? std::string() : FillAuthoring::Join(dir, path);
 }
 
+void FillConfig::Say(const std::string& text) {
+  message_ = text;
+  engine::Log::Info("FillConfig: " + text);
+  if (messageText_) messageText_->text = text;
+}
+
 bool FillConfig::LoadPools() {
   const std::string folder = Folder();
-  if (folder.empty()) return false;
+  if (folder.empty()) {
+    Say("No work folder: nothing read");
+    return false;
+  }
   std::vector<std::string> lines;
   for (int i = 0; i < kPoolFiles; ++i) {
     const std::string file = FillAuthoring::Join(folder, fmt::format("data/data{0}.txt", i));
     std::optional<std::string> text = FillAuthoring::ReadAll(file);
     if (!text) {
       LogUtil::LogError("FillConfig: the level pool " + file + " is missing");
+      Say("Level pool missing: " + file + " (no sections made)");
       return false;
     }
     for (std::string& line : SplitLines(*text)) lines.push_back(std::move(line));
@@ -89,12 +99,13 @@ bool FillConfig::LoadPools() {
     passList.push_back(line);
   }
   for (const SectionRow& row : kSections) Add(row.name, row.count, row.unlockCoins);
+  Say(fmt::format("Read {0} pool lines, {1} sections", passList.size(), rsList.size()));
   return true;
 }
 
 void FillConfig::Start() {
-  LoadPools();
   MakeButtons();
+  LoadPools();
 }
 
 void FillConfig::MakeButtons() {
@@ -109,6 +120,16 @@ void FillConfig::MakeButtons() {
     for (const auto& section : rsList)
       if (section) SavaConfig(section->Id, section->Count);
   });
+  engine::GameObject* line = engine::ui::CreateUiObject("txtMessage", root);
+  line->transform().SetAnchors({0, 1}, {0, 1});
+  line->transform().SetPivot({0, 1});
+  line->transform().SetSizeDelta({1000, 80});
+  line->transform().SetAnchoredPosition({0, -520});
+  messageText_ = engine::Ref<engine::ui::Text>(line->AddComponent<engine::ui::Text>());
+  messageText_->fontSize = 30;
+  messageText_->color = *engine::Color::FromHex("474B4FFF");
+  messageText_->raycastTarget = false;
+  messageText_->text = message_;
   saveGameButton_ = saveGame;
   saveConfigButton_ = saveConfig;
   saveConfig->SetActive(!list.empty());
@@ -134,10 +155,23 @@ void FillConfig::Add(const std::string& name, int count, int unCount) {
 }
 
 bool FillConfig::SavaGame() {
-  game.Sections = rsList;
   const std::string folder = Folder();
-  if (folder.empty()) return false;
-  return FillAuthoring::WriteAll(FillAuthoring::Join(folder, "game.json"), JsonHelper::SerializeObject(game));
+  if (rsList.empty()) {
+    Say("Refused: no sections (no level pools were read), game.json not written");
+    return false;
+  }
+  if (folder.empty()) {
+    Say("Refused: no work folder");
+    return false;
+  }
+  game.Sections = rsList;
+  const std::string file = FillAuthoring::Join(folder, "game.json");
+  if (!FillAuthoring::WriteAll(file, JsonHelper::SerializeObject(game))) {
+    Say("Write failed: " + file);
+    return false;
+  }
+  Say(fmt::format("Wrote {0} with {1} sections", file, rsList.size()));
+  return true;
 }
 
 bool FillConfig::SavaConfig(int sectionIndex, int count) {

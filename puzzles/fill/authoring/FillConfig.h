@@ -13,6 +13,10 @@
 //   with the sections, as catalogue JSON (replacing the file). "Sava Config" (shown only while
 //   the queue holds lines) appends, for each section in id order, Count lines of GetValue()
 //   (empty ones skipped) to "<work>/<path>/fill_<id>.txt", each ended by a line feed.
+// - The message line (object "txtMessage" under the buttons) says what the tool did and what
+//   it refused: the pools read (or the first one missing), the file written and its
+//   sections, and a refused save. Without sections (no level pools were read) "Sava Game"
+//   writes nothing: a catalogue without sections would replace a good one with an empty one.
 // - GetValue(): the next queued line while there is one; then a random pool line with an
 //   index from 400 up to (pool size - 20) excluded, or from the whole pool when that range is
 //   empty; "" for an empty pool.
@@ -30,6 +34,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 class FillConfig : public engine::Component {
  public:
@@ -50,6 +55,8 @@ class FillConfig : public engine::Component {
   // Reads the pools and adds the sections (what Start does); false when a pool file is missing.
   bool LoadPools();
   std::string Folder() const;
+  // The last message shown.
+  const std::string& message() const { return message_; }
 
   static void Describe(engine::TypeBuilder<FillConfig>& t);
 
@@ -61,5 +68,8 @@ class FillConfig : public engine::Component {
   void MakeButtons();
   engine::Ref<engine::GameObject> saveGameButton_;
   engine::Ref<engine::GameObject> saveConfigButton_;
+  engine::Ref<engine::ui::Text> messageText_;
+  std::string message_;
+  void Say(const std::string& text);
   std::mt19937 rng_{std::random_device{}()};
 };

@@ -162,6 +162,14 @@ TEST_F(BlocksAuthoringTest, EditorPaintsAWorkingCopyUntilSaved) {
   EXPECT_FALSE(tool.setCellCount("0", "3"));
   EXPECT_EQ(tool.message, BlocksAuthoring::kBadSide);
   EXPECT_FALSE(tool.setCellCount("-2", "3"));
+  // Beyond the module's 9 by 9 board: refused before any grid is made.
+  for (const char* side : {"10", "100000"}) {
+    EXPECT_FALSE(tool.setCellCount(side, "3")) << side;
+    EXPECT_EQ(tool.message, BlocksAuthoring::kSideTooLong);
+    EXPECT_EQ(tool.copyedCellsStatus.size(), 5u);
+  }
+  EXPECT_TRUE(tool.setCellCount("9", "3"));
+  EXPECT_TRUE(tool.setCellCount("5", "3"));
   EXPECT_FALSE(tool.setCellCount("4", "19"));
   EXPECT_EQ(tool.message, BlocksAuthoring::kTooManyColours);
   EXPECT_FALSE(tool.setCellCount("4", "x"));

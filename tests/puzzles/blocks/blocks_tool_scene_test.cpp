@@ -48,6 +48,14 @@ class BlocksToolScene : public BlocksPlayTest {
 TEST_F(BlocksToolScene, GenerateSelectSaveLoadAndEditThroughTheScreen) {
   EXPECT_FALSE(app.driver().FindTarget(kSel + "list/item0/content")->activeSelf()) << "no level yet";
   EXPECT_EQ(Shown(kSel + "selectedCount"), "0");
+  // The number fields start with values Generate and the editor can use at once.
+  EXPECT_EQ(tool()->chapterCount->text(), "1");
+  EXPECT_EQ(tool()->pieceCount->text(), "4");
+  ASSERT_TRUE(tool()->modify);
+  EXPECT_EQ(tool()->modify->cellCountView->text(), "9");
+  Tap(kSel + "btnGenerate");
+  EXPECT_EQ(tool()->authoring.levels.size(), 50u) << "Generate works without typing";
+  Tap(kSel + "btnClear");
   Type(kSel + "pieceCount", "7");
   Tap(kSel + "btnGenerate");
   EXPECT_EQ(tool()->authoring.levels.size(), 50u);

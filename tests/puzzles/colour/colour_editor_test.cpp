@@ -14,6 +14,7 @@
 #include "framework/LogUtil.h"
 #include "puzzles/colour_sliding_sudoku/colour/editor/BlendokuGeneratorController.h"
 #include "shell/toast/Toast.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 void RegisterColourOrderModule();
 
@@ -27,6 +28,7 @@ const std::string kC = "0|6|0,0,0,-1,000000,1;6,0,1,-1,808080,0;12,0,2,-1,FFFFFF
 
 class BlendokuEditorTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   BlendokuEditorTest() {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();
@@ -167,11 +169,13 @@ TEST_F(BlendokuEditorTest, NewLevelsAppendBrowsingStopsAtOneAndResetReplaces) {
   EXPECT_EQ(lines[3], kA);
 }
 
-TEST_F(BlendokuEditorTest, LevelsAfterABlankLineAreKeptAndBadLinesSkipped) {
+TEST_F(BlendokuEditorTest, LevelsAfterABlankLineAreKeptAndBadLinesKeptInPlace) {
   WriteFile("\xEF\xBB\xBF" + kA + "\r\n\r\n" + kB + "\r\nnot a level\r\n" + kC);
   ASSERT_TRUE(ed = Open());
   ASSERT_EQ(ed->levelDataList.size(), 3u);
   EXPECT_EQ(ed->CurrentLevelNum, 3);
+  ASSERT_EQ(ed->unreadLines.size(), 1u);
+  EXPECT_EQ(Toasted(), "1 行无法读取，保存时原样保留");
   ed->onGeneratorClick();
   for (int i : {0, 1, 2}) Tap(i);
   ed->doNext();
@@ -180,8 +184,9 @@ TEST_F(BlendokuEditorTest, LevelsAfterABlankLineAreKeptAndBadLinesSkipped) {
   Colour(2, {0, 0, 1, 1});
   ed->doNext();
   ed->doNext();
+  // The line that did not read is written back where it stood.
   EXPECT_EQ(FileLines(), (std::vector<std::string>{
-                             kA, kB, kC, "0|6|0,0,0,-1,FF0000,1;1,1,0,-1,800080,0;2,2,0,-1,0000FF,1"}));
+                             kA, kB, "not a level", kC, "0|6|0,0,0,-1,FF0000,1;1,1,0,-1,800080,0;2,2,0,-1,0000FF,1"}));
   // No temporary file is left beside the level file.
   int files = 0;
   for (const auto& e : fs::directory_iterator(file.parent_path()))

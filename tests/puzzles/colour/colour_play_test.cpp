@@ -23,6 +23,7 @@
 #include "puzzles/colour_sliding_sudoku/colour/BlendokuController.h"
 #include "puzzles/colour_sliding_sudoku/colour/BlendokuLevelManager.h"
 #include "tests/puzzles/colour/colour_catalogue.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 void RegisterColourOrderModule();
 
@@ -41,6 +42,7 @@ const std::string kChip = "BlendokuGame/Canvas/root/content/selectArea/item";
 
 class BlendokuPlayTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   BlendokuPlayTest() {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();

@@ -139,3 +139,45 @@ TEST_F(FlowEditorTest, EntryModePlacesPairsAndLeavesOnlyThroughACheck) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowEditorTest, TheCheckButtonDrawsTheAnswerOfTheLevelOnTheBoard) {
+  ASSERT_TRUE(gen);
+  flow::UIContoller* ui = gen->uiController.get();
+  ASSERT_TRUE(ui);
+  gen->write();
+  Panel("3", "2");
+  auto press = [&](int cell) { ui->onVertexDown(ui->viewOf(gen->LevelInfo->at(cell)), false); };
+  press(0);
+  press(8);
+  press(3);
+  press(6);
+  gen->write();  // leaves entry mode through a check
+  ASSERT_FALSE(ui->write);
+  app.StepSeconds(0.3);
+  ASSERT_TRUE(gen->validateBtn);
+  gen->validateBtn->onClick.Invoke();
+  app.StepSeconds(0.3);  // the answer is drawn 0.1 s after the board
+  EXPECT_NE(Message(), flow::Generator::kNoSolution);
+  EXPECT_EQ(gen->LevelInfo->answer.size(), 2u);
+  EXPECT_TRUE(gen->LevelInfo->isComplete()) << "the answer shows on the board";
+  // A generated level, and one whose endpoints were moved in edit mode.
+  gen->GenLevel();
+  Panel("5", "4");
+  for (int i = 0; i < 600 && gen->isGen; ++i) app.StepFrames(1);
+  ASSERT_FALSE(gen->isGen);
+  app.StepSeconds(0.3);
+  gen->validateBtn->onClick.Invoke();
+  app.StepSeconds(0.3);
+  EXPECT_EQ(gen->LevelInfo->answer.size(), 4u);
+  EXPECT_TRUE(gen->LevelInfo->isComplete()) << "the generated level's answer shows again";
+  gen->modify();
+  gen->modify();
+  app.StepSeconds(0.3);
+  gen->validateBtn->onClick.Invoke();
+  app.StepSeconds(0.3);
+  EXPECT_TRUE(gen->LevelInfo->isComplete()) << "after edit mode";
+}
+
+}  // namespace

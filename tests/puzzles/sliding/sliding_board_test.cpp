@@ -2,7 +2,11 @@
 // equality and hash, the priority queue and the search on small boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "puzzles/colour_sliding_sudoku/sliding/rules/PriorityQueue.h"
 #include "puzzles/colour_sliding_sudoku/sliding/rules/SlidingBoard.h"
@@ -192,3 +196,22 @@ TEST(SlidingSolver, ChildrenFollowTheDirectionOrder) {
   EXPECT_EQ(core.directions[4], (engine::Vec2{0, 2}));
   EXPECT_EQ(core.directions[19], (engine::Vec2{5, 0}));
 }
+
+namespace {
+
+TEST(SlidingBoardPrint, EachBoardOfTheChainIsLoggedRootFirst) {
+  std::vector<std::string> logged;
+  sliding::Board::printLog = [&logged](const std::string& text) { logged.push_back(text); };
+  auto root = std::make_shared<sliding::Board>(sliding::Board::fromString("6,0|2|0|2"));
+  sliding::Board child = root->clone();
+  child.parent = root;
+  const std::string trace = child.print();
+  sliding::Board::printLog = nullptr;
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0] + logged[1], trace);
+  // Six rows and the step count, each ended by a line feed; cells written with two digits.
+  EXPECT_EQ(std::count(logged[0].begin(), logged[0].end(), '\n'), 7);
+  EXPECT_EQ(logged[0].substr(0, 4), "  0" + std::to_string(root->value[0][0]));
+}
+
+}  // namespace

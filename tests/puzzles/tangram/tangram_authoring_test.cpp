@@ -2,6 +2,9 @@
 // cell count and save; the level selector's list operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "puzzles/shapes/tangram/rules/TangramAuthoring.h"
 #include "puzzles/shapes/tangram/rules/TangramLayoutMath.h"
 #include "puzzles/shapes/tangram/rules/TangramLevelCheck.h"
@@ -110,10 +113,24 @@ TEST(TangramDrawingTest, ObstaclesCellCountAndSave) {
   EXPECT_EQ(empty->cellCount, 8);
 }
 
+// A sound level of one square piece covering a board of n by n cells.
+tangram::LevelData OnePiece(int n) {
+  tangram::LevelData l;
+  l.cellCount = n;
+  TangramPieceData p;
+  const int c = n / 2;
+  p.centerIndex = c + c * n;
+  const float o = static_cast<float>(c) + 0.5f;
+  p.vertexs = {{-o, -o, 0}, {n - o, -o, 0}, {n - o, n - o, 0}, {-o, n - o, 0}};
+  p.triangles = {0, 1, 2, 0, 2, 3};
+  l.pieces.push_back(p);
+  return l;
+}
+
 TEST(TangramLevelListTest, SelectionSaveExchangeAndInsert) {
   TangramLevelList list;
   std::vector<tangram::LevelData> levels(70);
-  for (int i = 0; i < 70; ++i) levels[static_cast<size_t>(i)].cellCount = i + 1;  // a tag per level
+  for (int i = 0; i < 70; ++i) levels[static_cast<size_t>(i)] = OnePiece(i + 1);  // a tag per level
   list.append(levels);
   EXPECT_TRUE(list.selectedIndex.empty()) << "generated levels start unselected";
   list.selectFront(100);
@@ -153,6 +170,32 @@ TEST(TangramLevelListTest, SelectionSaveExchangeAndInsert) {
   loaded.levels.resize(3);
   list.load(loaded);
   EXPECT_EQ(list.selectedIndex, (std::vector<int>{0, 1, 2})) << "a loaded chapter starts fully selected";
+}
+
+TEST(TangramLevelListTest, SaveRefusesAChapterWithAnUnsoundLevelAndNamesIt) {
+  struct Case {
+    const char* what;
+    std::function<void(tangram::LevelData&)> spoil;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"clockwise piece", [](tangram::LevelData& l) { std::reverse(l.pieces[0].vertexs.begin(), l.pieces[0].vertexs.end()); },
+       "clockwise"},
+      {"overlapping pieces", [](tangram::LevelData& l) { l.pieces.push_back(l.pieces[0]); }, "sum to"},
+      {"no piece", [](tangram::LevelData& l) { l.pieces.clear(); }, "no movable piece"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TangramLevelList list;
+    std::vector<tangram::LevelData> levels(50, OnePiece(6));
+    c.spoil(levels[17]);
+    list.append(levels);
+    list.selectFront(50);
+    std::string error;
+    EXPECT_FALSE(list.chapterToSave(2, &error));
+    EXPECT_EQ(error.rfind("第18关不能保存: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "puzzles/shapes/common/ShapeRandom.h"
 #include "puzzles/shapes/tangram/TangramTouchInput.h"
 #include "puzzles/shapes/tangram/rules/TangramLevelCheck.h"
 #include "puzzles/shapes/tangram/rules/TangramPolygon.h"
@@ -406,6 +407,30 @@ TEST_F(TangramPlayTest, TheSelectorGeneratesSavesAndTakesAHandDrawnLevel) {
   EXPECT_FALSE(editor->gameObject()->activeInHierarchy());
   const std::string P = "TangramLevelSelector/TangramEditorCanvas/selectPanel/";
   sel->pieceCount->SetText("4");
+  // The selector draws from the run's shared stream: the same seed makes the same levels.
+  auto textOf = [](std::vector<tangram::LevelData> levels) {
+    TangramChapterData c;
+    c.levels = std::move(levels);
+    return tangram::ChapterText(c);
+  };
+  ShapeRandom::Seed(3);
+  ASSERT_TRUE(app.driver().Tap(P + "btnGenerate"));
+  app.StepFrames(1);
+  ASSERT_EQ(sel->list.levels.size(), 200u);
+  const std::string firstText = textOf(sel->list.levels);
+  ASSERT_TRUE(app.driver().Tap(P + "btnClear"));
+  ShapeRandom::Seed(3);
+  ASSERT_TRUE(app.driver().Tap(P + "btnGenerate"));
+  app.StepFrames(1);
+  ASSERT_EQ(sel->list.levels.size(), 200u);
+  EXPECT_EQ(textOf(sel->list.levels), firstText);
+  ASSERT_TRUE(app.driver().Tap(P + "btnGenerate"));
+  app.StepFrames(1);
+  ASSERT_EQ(sel->list.levels.size(), 400u);
+  EXPECT_NE(textOf({sel->list.levels.begin() + 200, sel->list.levels.end()}), firstText)
+      << "the stream goes on";
+  ASSERT_TRUE(app.driver().Tap(P + "btnClear"));
+  ShapeRandom::Seed(3);
   ASSERT_TRUE(app.driver().Tap(P + "btnGenerate"));
   app.StepFrames(1);
   EXPECT_EQ(sel->list.levels.size(), 200u);

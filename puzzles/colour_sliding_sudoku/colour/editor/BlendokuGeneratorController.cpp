@@ -201,6 +201,7 @@ void BlendokuGeneratorController::InitData() {
 
 void BlendokuGeneratorController::ReadLevelData() {
   levelDataList.clear();
+  unreadLines.clear();
   const std::optional<std::string> text = engine::Files::ReadAllText(levelFilePath);
   if (!text) return;
   std::string body = *text;
@@ -212,8 +213,11 @@ void BlendokuGeneratorController::ReadLevelData() {
     } catch (const std::exception& e) {
       LogUtil::LogError(std::string("BlendokuGeneratorController.ReadLevelData: a line does not read: ") +
                         e.what());
+      unreadLines.emplace_back(levelDataList.size(), line);
     }
   }
+  if (!unreadLines.empty())
+    Toast::showToast(std::to_string(unreadLines.size()) + " 行无法读取，保存时原样保留");
 }
 
 bool BlendokuGeneratorController::WriteLevelData() {
@@ -223,7 +227,13 @@ bool BlendokuGeneratorController::WriteLevelData() {
   else
     levelDataList.push_back(d);
   std::string text;
-  for (const auto& l : levelDataList) text += Blendoku::LevelData::SerializeData(l) + "\n";
+  // The lines that did not read go back where they stood, between the same levels.
+  size_t next = 0;
+  for (size_t i = 0; i <= levelDataList.size(); ++i) {
+    for (; next < unreadLines.size() && (unreadLines[next].first <= i || i == levelDataList.size()); ++next)
+      text += unreadLines[next].second + "\n";
+    if (i < levelDataList.size()) text += Blendoku::LevelData::SerializeData(levelDataList[i]) + "\n";
+  }
   if (!engine::Files::WriteAllAtomic(levelFilePath, text)) {
     LogUtil::LogError("BlendokuGeneratorController.WriteLevelData: cannot write " + levelFilePath);
     Toast::showToast("保存失败");

@@ -8,8 +8,10 @@
 //   keeps the level number, so saving replaces that level.
 // - The level file is levelFilePath ("leveldata.txt" in the working directory): one level
 //   line per level. It is read once when the scene starts, every non-empty line that reads
-//   as a level (a line that does not read is logged and skipped), and rewritten whole on each
-//   save through a temporary file that replaces it, so a failed write keeps the old file.
+//   as a level; a line that does not read is logged, counted in a toast and kept as it
+//   stands (unreadLines: its text and the number of levels before it), so the save writes
+//   it back at its place. The file is rewritten whole on each save through a temporary file
+//   that replaces it, so a failed write keeps the old file.
 // - Browsing shows the saved levels one by one, coloured, with their shown marks.
 // Main thread only.
 #pragma once
@@ -100,6 +102,8 @@ class BlendokuGeneratorController : public engine::Component {
   int cellCount = 5;
   int gameType = 0;
   std::vector<Blendoku::LevelData> levelDataList;
+  // Lines of the level file that do not read as a level: (levels before it, text).
+  std::vector<std::pair<size_t, std::string>> unreadLines;
   int CurrentLevelNum = 0;
   Blendoku::BlendokuItemManager _blendokuItemManager;
 

@@ -105,14 +105,15 @@ bool Board::save(const std::string& file) const {
 }
 
 std::string Board::print() const {
+  const std::string chain = parent ? parent->print() : std::string();
   std::string s;
-  if (parent) s = parent->print();
   for (const auto& row : value) {
     for (int v : row) s += (v < 10 ? "  0" : "  ") + std::to_string(v);
     s += "\n";
   }
   s += std::to_string(nextClearStepCount) + "\n";
-  return s;
+  if (printLog) printLog(s);
+  return chain + s;
 }
 
 Board Board::clone() const {

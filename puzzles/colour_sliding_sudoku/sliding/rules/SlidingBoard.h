@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,12 @@ class Board {
   static Board fromString(const std::string& boardStr);
   std::string toString() const;
   bool save(const std::string& file = "Assets/Resources/umlevel.txt") const;
+  // Debug trace: the parent chain first (root first), then this board; each board's text (its
+  // rows as "  0<v>" / "  <v>" cells, a line feed after each row, then nextClearStepCount and
+  // a line feed) goes to printLog (the module points it at LogUtil::Log). Returns the whole
+  // trace.
   std::string print() const;
+  static inline std::function<void(const std::string&)> printLog;
 
   Board clone() const;
   bool addBlock(const Block& block, int index);

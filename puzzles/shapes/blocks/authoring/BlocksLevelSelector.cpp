@@ -105,6 +105,17 @@ void BlocksLevelSelector::Awake() {
 }
 
 void BlocksLevelSelector::Start() {
+  // The number fields start with usable values: chapter 1, the generator's piece count, and
+  // the editor's board side (the module's 9) with its paint count.
+  auto startWith = [](const engine::Ref<engine::ui::InputField>& field, int value) {
+    if (field && field->text().empty()) field->SetTextWithoutNotify(std::to_string(value));
+  };
+  startWith(chapterCount, 1);
+  startWith(pieceCount, BlocksLevelGenerator().spliteCount);
+  if (modify) {
+    startWith(modify->cellCountView, BlocksAreaMath::CELL_COUNT);
+    startWith(modify->colorCountView, BlocksLevelGenerator().spliteCount);
+  }
   // The list's cells start empty (nothing to show yet), then the selected count.
   if (ScrollList) {
     ScrollList->totalCount = static_cast<int>(authoring.levels.size());

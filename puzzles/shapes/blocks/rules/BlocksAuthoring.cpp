@@ -196,6 +196,12 @@ bool BlocksAuthoring::setCellCount(const std::string& side, const std::string& c
     message = kBadSide;
     return false;
   }
+  // The board of the module is 9 by 9: a larger side would only make cells nobody can play
+  // (and a huge one asks for side x side cell objects).
+  if (*n > kMaxSide) {
+    message = kSideTooLong;
+    return false;
+  }
   if (*colours > kToolColours) {
     message = kTooManyColours;
     return false;

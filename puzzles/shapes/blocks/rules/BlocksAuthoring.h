@@ -44,6 +44,8 @@ class BlocksAuthoring {
   static constexpr const char* kOutOfRange = "位置超出范围";
   static constexpr const char* kTooManyColours = "最多18种颜色";
   static constexpr const char* kBadSide = "边长必须大于0";
+  static constexpr int kMaxSide = BlocksLevelGenerator::kOutlineSide;
+  static constexpr const char* kSideTooLong = "边长不能大于9";
   static constexpr int kToolColours = 18;
 
   using ChapterLoader = std::function<std::shared_ptr<BlocksChapterData>(int)>;

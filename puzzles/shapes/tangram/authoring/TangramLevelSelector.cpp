@@ -121,7 +121,9 @@ void TangramLevelSelector::generateNewData() {
   int pieces = 0;
   if (!number(pieceCount, pieces)) return;
   TangramAreaUtils::setCellCount(TangramLayoutMath::OLD_CELL_COUNT);
-  TangramLevelGenerator generator = TangramLevelGenerator::Seeded(static_cast<uint32_t>(std::rand()));
+  // The run's shared random stream: every run of the tool makes new levels (an unseeded
+  // std::rand() made the same chapter in every run).
+  TangramLevelGenerator generator = TangramLevelGenerator::Shared();
   const TangramChapterData c = generator.generate(pieces);
   if (!generator.error().empty()) showToast(generator.error());
   list.append(c.levels);
@@ -174,7 +176,10 @@ void TangramLevelSelector::showOnlySelected() {
 
 void TangramLevelSelector::save() {
   int chapter = 0;
-  if (!number(chapterCount, chapter)) return;
+  if (!number(chapterCount, chapter)) {
+    showToast(kNeedChapter);
+    return;
+  }
   std::string error;
   auto c = list.chapterToSave(chapter, &error);
   if (!c) {

@@ -10,7 +10,8 @@
 //   "请选择50或者100个关卡"; "保存成功" / "保存失败"), btnExchange and btnInsert (1-based
 //   positions from oriIndexText and newIndexText; positions outside the list are refused),
 //   btnPrev / btnNext (a page of kPerPage cells). A number field that does not hold a whole
-//   number stops the operation. Messages are emptied 2 s after they are shown.
+//   number stops the operation (Save says so: kNeedChapter); Save refuses a chapter with an
+//   unsound level and names it. Messages are emptied 2 s after they are shown.
 // - Each cell shows position + 1, its selection (btnPick, "已选" / "未选") and a black outline
 //   preview of the level's movable pieces in the world (300 canvas units across); its
 //   btnModify opens the editor on that position (modifyItem); the editor's save puts its level
@@ -33,6 +34,7 @@ class TangramLevelSelector : public engine::Component {
  public:
   static inline engine::Ref<TangramLevelSelector> instance;
   static constexpr int kPerPage = 6;
+  static constexpr const char* kNeedChapter = "请输入章节编号";
 
   engine::Ref<engine::GameObject> selectPanel;
   engine::Ref<engine::GameObject> modifyPanel;

@@ -5,6 +5,7 @@
 
 #include "puzzles/shapes/tangram/rules/TangramCheckCollision.h"
 #include "puzzles/shapes/tangram/rules/TangramLayoutMath.h"
+#include "puzzles/shapes/tangram/rules/TangramLevelCheck.h"
 #include "puzzles/shapes/tangram/rules/TangramLevelGenerator.h"
 #include "puzzles/shapes/tangram/rules/TangramPolygon.h"
 
@@ -209,8 +210,21 @@ std::optional<TangramChapterData> TangramLevelList::chapterToSave(int chapterInd
   }
   TangramChapterData c;
   c.chapterIndex = chapterIndex;
-  for (int i = 0; i < static_cast<int>(levels.size()); ++i)
-    if (isSelected(i)) c.levels.push_back(levels[static_cast<size_t>(i)]);
+  for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+    if (!isSelected(i)) continue;
+    const tangram::LevelData& level = levels[static_cast<size_t>(i)];
+    // Every level is checked before anything is written: the first unsound one is named and
+    // the whole chapter refused.
+    std::string reason = tangram::ValidateLevel(level);
+    for (size_t p = 0; reason.empty() && p < level.pieces.size(); ++p)
+      if (!TangramDrawing::PointsAreCounterClockwise(level.pieces[p].vertexs))
+        reason = "piece " + std::to_string(p) + " runs clockwise";
+    if (!reason.empty()) {
+      if (error) *error = "第" + std::to_string(i + 1) + "关不能保存: " + reason;
+      return std::nullopt;
+    }
+    c.levels.push_back(level);
+  }
   return c;
 }
 

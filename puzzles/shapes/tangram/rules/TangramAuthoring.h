@@ -86,7 +86,9 @@ class TangramLevelList {
   void setSelected(int position, bool selected);
   bool isSelected(int position) const;
   void showOnlySelected();
-  // The chapter to write, or none (with `error`) unless exactly 50 or 100 are selected.
+  // The chapter to write, or none (with `error`) unless exactly 50 or 100 are selected and
+  // every selected level is sound (tangram::ValidateLevel, and every piece counter-clockwise);
+  // the error names the first level refused ("第<position>关不能保存: <reason>").
   std::optional<TangramChapterData> chapterToSave(int chapterIndex, std::string* error) const;
   bool exchange(int a, int b, std::string* error);
   bool insert(int a, int b, std::string* error);

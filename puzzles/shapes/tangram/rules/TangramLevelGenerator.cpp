@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "puzzles/shapes/common/ShapeRandom.h"
 #include "puzzles/shapes/tangram/rules/TangramCheckCollision.h"
 #include "puzzles/shapes/tangram/rules/TangramLayoutMath.h"
 #include "puzzles/shapes/tangram/rules/TangramPolygon.h"
@@ -45,6 +46,11 @@ TangramLevelGenerator TangramLevelGenerator::Seeded(uint32_t seed) {
   return TangramLevelGenerator(
       [rng](int a, int b) { return a >= b ? a : std::uniform_int_distribution<int>(a, b - 1)(*rng); },
       [rng](float a, float b) { return a >= b ? a : std::uniform_real_distribution<float>(a, b)(*rng); });
+}
+
+TangramLevelGenerator TangramLevelGenerator::Shared() {
+  return TangramLevelGenerator([](int a, int b) { return ShapeRandom::Range(a, b); },
+                               [](float a, float b) { return ShapeRandom::Range(a, b); });
 }
 
 TangramChapterData TangramLevelGenerator::generate(int pieceCount) {

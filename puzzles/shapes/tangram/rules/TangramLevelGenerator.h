@@ -41,6 +41,9 @@ class TangramLevelGenerator {
   int maxAttempts = kLevelsPerRequest * kMaxAttemptsPerLevel;
   // A generator over one seeded generator of its own.
   static TangramLevelGenerator Seeded(uint32_t seed);
+  // A generator over the shape puzzles' shared random stream (ShapeRandom: seeded from the
+  // device once a run, repeatable after ShapeRandom::Seed).
+  static TangramLevelGenerator Shared();
 
   TangramChapterData generate(int pieceCount);
   std::vector<TangramPieceData> split(int pieceCount);
