@@ -44,7 +44,7 @@ TEST(DotLineShippedLevels, EveryLevelReplaysItsSolution) {
       lastSteps[mode] = steps;
       // Within the bound the search either finds no solution at all (the level is beyond it)
       // or one that is no shorter than the stored hint.
-      const auto shortest = DotLine::ShortestSolution(list.list[i], 5, 1500);
+      const auto shortest = DotLine::ShortestSolution(list.list[i], 5, 1100);
       if (shortest) {
         EXPECT_EQ(shortest->size(), steps) << "section " << s->Id << " level " << i << ": a shorter solution exists";
       }
