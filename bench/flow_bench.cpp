@@ -1,6 +1,6 @@
 // The flow solver over the shipped levels (each solved from its pairs on a fresh grid) and on
 // generated boards of the largest size the generator makes (9 by 9, 8 pairs), plus the route
-// search across an empty 9 by 9 grid.
+// search across an empty 9 by 9 grid; the exact answer count (to two) over the shipped levels.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "puzzles/flow_onestroke/flow/FlowLevelManager.h"
+#include "puzzles/flow_onestroke/flow/rules/FlowCounter.h"
 #include "puzzles/flow_onestroke/flow/rules/FlowGenerator.h"
 
 namespace {
@@ -59,6 +60,14 @@ void BM_FlowGenerate9x9(benchmark::State& state) {
   state.counters["attempts"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FlowGenerate9x9)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FlowCountShippedSection(benchmark::State& state) {
+  const auto& levels = Shipped();
+  for (auto _ : state)
+    for (const flow::Graph& g : levels) benchmark::DoNotOptimize(flow::FlowCounter::countAnswers(g, 2));
+  state.counters["levels"] = static_cast<double>(levels.size());
+}
+BENCHMARK(BM_FlowCountShippedSection)->Unit(benchmark::kMillisecond);
 
 void BM_FlowRouteSearch9x9(benchmark::State& state) {
   flow::Graph g = flow::Graph::buildRect(9);

@@ -1,12 +1,13 @@
 // Number-link board costs on a 10 by 10 board with 25 numbers (the largest shipped kind):
 // the win test run when the last count reaches 0 (limit check, crossing scan, connection
 // walk), the bridge edit that triggers it (one bridge removed and put back), and the making
-// of one level by the seeded level maker.
+// of one level by the seeded level maker, and the exact solution count (to two) of that board.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 
+#include "puzzles/lines/numberlink/rules/NumberLinkCounter.h"
 #include "puzzles/lines/numberlink/rules/NumberLinkLevelMaker.h"
 #include "puzzles/lines/numberlink/rules/NumberLinkPlay.h"
 
@@ -64,6 +65,13 @@ void BM_RemoveAndRestoreBridge(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RemoveAndRestoreBridge);
+
+void BM_CountSolutions10x10(benchmark::State& state) {
+  std::mt19937 random(2026);
+  const NumberLinkLevel level = *MakeLevelWithRetries(10, 25, random);
+  for (auto _ : state) benchmark::DoNotOptimize(CountSolutions(level, 2));
+}
+BENCHMARK(BM_CountSolutions10x10);
 
 void BM_MakeLevel10x10(benchmark::State& state) {
   std::mt19937 random(7);

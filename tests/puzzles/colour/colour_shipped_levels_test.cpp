@@ -46,6 +46,19 @@ TEST(BlendokuShippedLevels, EveryLevelIsSoundAndEachTypeHasForty) {
   }
   for (int type = Blendoku::GameType::GAME_TYPE_DEFAULT; type <= Blendoku::GameType::GAME_TYPE_TRAP; ++type)
     EXPECT_GE(perType[type], 40) << "type " << type;
+  // Within each type the boards grow, and within a board size the cells to place never fall.
+  std::map<int, std::pair<int, int>> last;  // type -> (side, cells to place)
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const auto now = std::make_pair(levels[i].itemSize, Blendoku::CellsToPlace(levels[i]));
+    auto it = last.find(levels[i].gameType);
+    if (it != last.end()) {
+      EXPECT_GE(now.first, it->second.first) << "level " << i;
+      if (now.first == it->second.first) {
+        EXPECT_GE(now.second, it->second.second) << "level " << i << " is easier";
+      }
+    }
+    last[levels[i].gameType] = now;
+  }
   // The guide level (the first) is a default level with a chip and its cell.
   ASSERT_FALSE(levels.empty());
   EXPECT_EQ(levels.front().gameType, Blendoku::GameType::GAME_TYPE_DEFAULT);

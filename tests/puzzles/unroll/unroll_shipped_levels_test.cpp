@@ -1,7 +1,10 @@
 // Every shipped unroll-ball level, read the way the game reads it (catalogue record, ciphered
 // section text): a sound record of 4 x 4 to 6 x 6, its solved arrangement connects start to
 // end, the board as shipped does not, and the recorded solving slides (the shuffle undone,
-// never a locked tile) connect it; the counts agree.
+// never a locked tile) connect it; the counts agree. The first record is the guide level the
+// game plays there (the guide resource), and within each board size the recorded solutions,
+// which the generator found shortest, never get shorter; on the 4 by 4 boards the search
+// re-proves them shortest here.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +17,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/testing/Harness.h"
 #include "puzzles/lines/unroll/rules/LevelGeneratorModel.h"
+#include "puzzles/lines/unroll/rules/UnrollSolver.h"
 #include "tests/puzzles/unroll/unroll_solutions.h"
 
 namespace {
@@ -45,6 +49,15 @@ TEST(UnrollShippedLevels, EveryLevelChecksAndItsSolutionSolvesIt) {
   const auto solutions = Solutions();
   ASSERT_EQ(solutions.size(), list.list.size());
   std::set<int> sizes;
+  // The guide level is shipped where the game plays it.
+  const auto guideText = engine::Resources::LoadText("UnrollBall_guide_level");
+  ASSERT_TRUE(guideText);
+  UnrollBallLevel guide;
+  json_io::FromJson(OJson::parse(*guideText), guide);
+  ASSERT_FALSE(list.list.empty());
+  EXPECT_EQ(JsonHelper::SerializeObject(list.list[0]), JsonHelper::SerializeObject(guide));
+  int lastSize = 0;
+  size_t lastLength = 0;
   for (size_t i = 0; i < list.list.size(); ++i) {
     const UnrollBallLevel& l = list.list[i];
     ASSERT_EQ(ValidateLevel(l), "") << "level " << i;
@@ -72,6 +85,17 @@ TEST(UnrollShippedLevels, EveryLevelChecksAndItsSolutionSolvesIt) {
     EXPECT_TRUE(legal) << "level " << i << ": an illegal slide in the solution";
     EXPECT_TRUE(GameUtils::FindConnectedPath(n, board, l.start, l.end))
         << "level " << i << ": the solution does not connect";
+    EXPECT_GE(n, lastSize) << "level " << i;
+    if (n == lastSize) {
+      EXPECT_GE(solutions[i].size(), lastLength) << "level " << i << " is easier than the one before";
+    }
+    lastSize = n;
+    lastLength = solutions[i].size();
+    if (n == 4) {
+      const auto shortest = ShortestSolution(l, 100000);
+      ASSERT_TRUE(shortest) << "level " << i;
+      EXPECT_EQ(shortest->size(), solutions[i].size()) << "level " << i << ": a shorter solution exists";
+    }
   }
   EXPECT_EQ(sizes, (std::set<int>{4, 5, 6}));
   Orvo::GameConfig::ResetForTests();

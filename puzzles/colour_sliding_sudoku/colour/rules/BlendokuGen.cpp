@@ -9,6 +9,12 @@
 
 namespace Blendoku {
 
+int CellsToPlace(const LevelData& level) {
+  int open = 0;
+  for (const Level& l : level.levelList) open += !l.defaultShow || level.gameType == GameType::GAME_TYPE_UNORDER;
+  return open;
+}
+
 namespace {
 
 int Pick(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -186,6 +192,22 @@ std::vector<LevelData> GenerateSection(int perType, uint32_t seed, std::string* 
       }
       out.push_back(*d);
     }
+  // Within each type and board size the levels rise by the cells left to place (then by all
+  // cells), keeping the places of the section's type rotation.
+  const int types = GameType::GAME_TYPE_TRAP - GameType::GAME_TYPE_DEFAULT + 1;
+  for (int type = 0; type < types; ++type) {
+    for (int step = 0; step < 4; ++step) {
+      std::vector<size_t> places;
+      for (int r = 0; r < perType; ++r)
+        if ((perType > 1 ? r * 4 / perType : 0) == step) places.push_back(static_cast<size_t>(r * types + type));
+      std::vector<LevelData> group;
+      for (size_t p : places) group.push_back(out[p]);
+      std::stable_sort(group.begin(), group.end(), [](const LevelData& a, const LevelData& b) {
+        return std::make_pair(CellsToPlace(a), a.levelList.size()) < std::make_pair(CellsToPlace(b), b.levelList.size());
+      });
+      for (size_t k = 0; k < places.size(); ++k) out[places[k]] = group[k];
+    }
+  }
   return out;
 }
 

@@ -26,8 +26,12 @@ struct GenOptions {
 // One level, or none when no attempt (of `attempts`) made a sound one.
 std::optional<LevelData> GenerateLevel(const GenOptions& options, std::mt19937& rng, int attempts = 400);
 
+// The cells a player places on the board as it starts (every cell of an unorder level).
+int CellsToPlace(const LevelData& level);
+
 // The shipped section: `perType` levels of each of the five types, types in turn
-// (default, clone, unorder, chaos, trap), growing in size and runs.
+// (default, clone, unorder, chaos, trap), growing in size and runs; within a type and board
+// size the levels rise by CellsToPlace.
 std::vector<LevelData> GenerateSection(int perType, uint32_t seed, std::string* error = nullptr);
 
 }  // namespace Blendoku
