@@ -7,10 +7,10 @@ namespace engine {
 
 namespace {
 
-using Key = std::pair<std::string, std::string>;
+using PropertyKey = std::pair<std::string, std::string>;
 
-std::map<Key, std::shared_ptr<const AnimationProperties::Entry>, std::less<>>& Table() {
-  static std::map<Key, std::shared_ptr<const AnimationProperties::Entry>, std::less<>> table;
+std::map<PropertyKey, std::shared_ptr<const AnimationProperties::Entry>, std::less<>>& Table() {
+  static std::map<PropertyKey, std::shared_ptr<const AnimationProperties::Entry>, std::less<>> table;
   return table;
 }
 
@@ -21,13 +21,13 @@ void AnimationProperties::RegisterEntry(std::string typeName, std::string proper
 }
 
 void AnimationProperties::Unregister(std::string_view typeName, std::string_view property) {
-  Table().erase(Key{std::string(typeName), std::string(property)});
+  Table().erase(PropertyKey{std::string(typeName), std::string(property)});
 }
 
 std::shared_ptr<const AnimationProperties::Entry> AnimationProperties::Find(std::string_view typeName,
                                                                             std::string_view property) {
   auto& t = Table();
-  auto it = t.find(Key{std::string(typeName), std::string(property)});
+  auto it = t.find(PropertyKey{std::string(typeName), std::string(property)});
   return it == t.end() ? nullptr : it->second;
 }
 
