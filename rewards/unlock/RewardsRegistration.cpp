@@ -62,6 +62,8 @@ bool Shield(float x, float y) {
   return top || point;
 }
 
+}  // namespace
+
 std::vector<CodeIcon> RewardIcons() {
   std::vector<CodeIcon> icons;
   auto add = [&icons](std::string name, std::function<bool(float, float)> inside) {
@@ -115,8 +117,6 @@ std::vector<CodeIcon> RewardIcons() {
   return icons;
 }
 
-}  // namespace
-
 void RegisterUnlockRewardComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<UnLockGameView>("UnLockGameView");
@@ -130,5 +130,5 @@ void RegisterUnlockRewardComponents() {
   ComponentRegistry::Register<HonorButton>("HonorButton");
   ComponentRegistry::Register<NewPlayerRewardsView>("NewPlayerRewardsView");
   ComponentRegistry::Register<NewPlayerDayItem>("NewPlayerDayItem");
-  RegisterCodeIcons(RewardIcons());
+  RegisterCodeIcons(RewardIcons(), kRewardIconsSet);
 }
