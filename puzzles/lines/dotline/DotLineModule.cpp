@@ -75,7 +75,6 @@ void RegisterDotLineModule() {
   engine::ComponentRegistry::Register<BaseHintArrow>("BaseHintArrow");
   engine::ComponentRegistry::Register<DotLineHintArrow>("DotLineHintArrow");
   RegisterDotLineToolComponents();
-  RegisterDotLineSprites();
   engine::Sprites::RegisterMaker("dotline/arrowhead", ArrowHead);  // drawn on first use
 
   // The level flow reads the current record's mode and asks the module's guide rules.
