@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string IconPath(const std::string& root, const std::string& name) { return root + "/icons/" + name + ".png"; }
-
 // The version named by root/icons/VERSION, or empty.
 std::string StoredVersion(const std::string& root) {
   std::ifstream in(root + "/icons/VERSION");
@@ -23,7 +21,66 @@ std::string StoredVersion(const std::string& root) {
   return version;
 }
 
+// The drawing a name was first registered with, and its set.
+struct Drawing {
+  std::string set;
+  CodeIcon icon;
+};
+
+// Per process: the first drawing of each name and the images made so far (they never change).
+struct Made {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<const Drawing>> drawings;
+  std::map<std::string, std::shared_ptr<engine::Image>> images;
+};
+
+Made& MadeIcons() {
+  static Made made;
+  return made;
+}
+
+// The stored file of the drawing under the current asset root when it is there, of this
+// version and of the icon's size; else the drawing rasterised.
+std::shared_ptr<engine::Image> MakeImage(const Drawing& drawing) {
+  std::string root;
+  if (const engine::Engine* e = engine::Engine::Current()) root = e->assetRoot();
+  if (!root.empty() && StoredVersion(root) == kCodeIconsVersion) {
+    const std::string path = CodeIconPath(root, drawing.set, drawing.icon.name);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      auto image = engine::Image::LoadPng(path);
+      if (image && image->width() == drawing.icon.size && image->height() == drawing.icon.size) return image;
+    }
+  }
+  return RasteriseCodeIcon(drawing.icon);
+}
+
+engine::Sprite IconSprite(const std::string& name, const std::shared_ptr<const Drawing>& drawing) {
+  Made& made = MadeIcons();
+  std::shared_ptr<engine::Image> image;
+  {
+    std::lock_guard lock(made.mutex);
+    image = made.images[name];
+  }
+  if (!image) {
+    image = MakeImage(*drawing);
+    std::lock_guard lock(made.mutex);
+    std::shared_ptr<engine::Image>& kept = made.images[name];
+    if (!kept) kept = image;
+    image = kept;
+  }
+  engine::Sprite s;
+  s.name = name;
+  s.region = engine::Rect{0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())};
+  s.image = image;
+  return s;
+}
+
 }  // namespace
+
+std::string CodeIconPath(const std::string& root, const std::string& set, const std::string& name) {
+  return root + "/icons/" + (set.empty() ? std::string() : set + "/") + name + ".png";
+}
 
 std::shared_ptr<engine::Image> RasteriseCodeIcon(const CodeIcon& icon) {
   const int size = icon.size;
@@ -43,49 +100,33 @@ std::shared_ptr<engine::Image> RasteriseCodeIcon(const CodeIcon& icon) {
   return image;
 }
 
-void RegisterCodeIcons(const std::vector<CodeIcon>& icons) {
-  // Made images by name, for the life of the process (they never change).
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<engine::Image>> made;
-  std::lock_guard lock(mutex);
-  std::string root;
-  bool rootChecked = false;
+void RegisterCodeIcons(const std::vector<CodeIcon>& icons, const std::string& set) {
+  Made& made = MadeIcons();
   for (const CodeIcon& icon : icons) {
-    std::shared_ptr<engine::Image>& image = made[icon.name];
-    if (!image) {
-      if (!rootChecked) {
-        rootChecked = true;
-        if (const engine::Engine* e = engine::Engine::Current()) root = e->assetRoot();
-        if (!root.empty() && StoredVersion(root) != kCodeIconsVersion) root.clear();
-      }
-      std::error_code ec;
-      const std::string path = root.empty() ? std::string() : IconPath(root, icon.name);
-      if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-        image = engine::Image::LoadPng(path);
-        if (image && (image->width() != icon.size || image->height() != icon.size)) image.reset();
-      }
-      if (!image) image = RasteriseCodeIcon(icon);
+    std::shared_ptr<const Drawing> drawing;
+    {
+      std::lock_guard lock(made.mutex);
+      std::shared_ptr<const Drawing>& first = made.drawings[icon.name];
+      if (!first) first = std::make_shared<const Drawing>(Drawing{set, icon});
+      drawing = first;
     }
-    engine::Sprite s;
-    s.name = icon.name;
-    s.region = engine::Rect{0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())};
-    s.image = image;
-    engine::Sprites::Register(icon.name, std::move(s));
+    engine::Sprites::RegisterMaker(icon.name, [name = icon.name, drawing] { return IconSprite(name, drawing); });
   }
 }
 
-bool WriteCodeIcons(const std::string& root, const std::vector<CodeIcon>& icons) {
+bool WriteCodeIcons(const std::string& root, const std::vector<CodeIconSet>& sets) {
   std::error_code ec;
   std::filesystem::remove(root + "/icons/VERSION", ec);
-  for (const CodeIcon& icon : icons) {
-    const std::string path = IconPath(root, icon.name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (ec) {
-      engine::Log::Errorf("icons: cannot make the folder of '{}': {}", path, ec.message());
-      return false;
+  for (const CodeIconSet& set : sets)
+    for (const CodeIcon& icon : set.icons) {
+      const std::string path = CodeIconPath(root, set.folder, icon.name);
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      if (ec) {
+        engine::Log::Errorf("icons: cannot make the folder of '{}': {}", path, ec.message());
+        return false;
+      }
+      if (!RasteriseCodeIcon(icon)->SavePng(path)) return false;
     }
-    if (!RasteriseCodeIcon(icon)->SavePng(path)) return false;
-  }
   // The version last: a half-written set is never taken for a whole one.
   std::ofstream out(root + "/icons/VERSION", std::ios::trunc);
   out << kCodeIconsVersion << "\n";
@@ -95,4 +136,8 @@ bool WriteCodeIcons(const std::string& root, const std::vector<CodeIcon>& icons)
     return false;
   }
   return true;
+}
+
+bool WriteCodeIcons(const std::string& root, const std::vector<CodeIcon>& icons) {
+  return WriteCodeIcons(root, std::vector<CodeIconSet>{{"", icons}});
 }

@@ -88,7 +88,7 @@ const std::map<std::string, std::pair<int, int>>& Verbs() {
       {"press", {1, 1}},        {"release", {1, 1}},     {"drag", {2, -1}},
       {"key", {1, 1}},          {"screenshot", {1, 1}},  {"dump", {1, 1}},
       {"expect-text", {1, -1}}, {"expect-active", {1, 1}}, {"expect-inactive", {1, 1}},
-      {"background", {1, 1}},  {"tap2", {1, 1}},
+      {"background", {1, 1}},  {"tap2", {1, 1}},     {"wait-active", {2, 2}},
   };
   return v;
 }
@@ -147,6 +147,8 @@ ScriptResult Script::Parse(const std::string& source, std::vector<ScriptCommand>
       return Fail(c, "wrong number of arguments");
     double num = 0;
     long frames = 0;
+    if (c.verb == "wait-active" && !ParseSeconds(c.args[1], num))
+      return Fail(c, "expects seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)));
     if ((c.verb == "wait" || c.verb == "background") && !ParseSeconds(c.args[0], num))
       return Fail(c, "expects seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)));
     if (c.verb == "frames" && !ParseFrames(c.args[0], frames))
@@ -195,6 +197,17 @@ ScriptResult Script::Run(const std::vector<ScriptCommand>& commands, Driver& d) 
     } else if (auto app = AppCommands().find(c.verb); app != AppCommands().end() && !Verbs().count(c.verb)) {
       const std::string problem = app->second.handler(a, d);
       if (!problem.empty()) return Fail(c, problem);
+    } else if (c.verb == "wait-active") {
+      // Frame by frame until the object is active, at most the given seconds of frames.
+      const long limit = std::lround(std::strtod(a[1].c_str(), nullptr) / d.frameStep());
+      long stepped = 0;
+      for (;;) {
+        if (GameObject* g = d.FindTarget(a[0]); g && g->activeInHierarchy()) break;
+        if (stepped >= limit) return Fail(c, "object did not become active");
+        if (Engine* e = Engine::Current(); e && e->quitRequested()) break;
+        d.StepFrames(1);
+        ++stepped;
+      }
     } else if (c.verb == "frames") {
       d.StepFrames(static_cast<int>(std::strtol(a[0].c_str(), nullptr, 10)));
     } else if (c.verb == "tap") {

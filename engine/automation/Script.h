@@ -8,6 +8,7 @@
 //   expect-text PATH TEXT   (TEXT is the rest of the line; surrounding quotes are removed)
 //   expect-active PATH      expect-inactive PATH
 //   background SECONDS      (the app goes to the background, SECONDS pass, it comes back)
+//   wait-active PATH SECONDS  (frames run until PATH is active; fails after SECONDS of them)
 // Further commands may be added by the app (AddCommand); HelpText() lists them.
 // Blank lines and lines starting with '#' are skipped. A script path that is a directory
 // does not read, nor does one longer than kMaxBytes or with a line longer than kMaxLineLength.

@@ -106,6 +106,8 @@ std::string CurrentAssetRoot() {
 struct SpriteCache {
   std::mutex mutex;
   std::unordered_map<std::string, std::shared_ptr<const Sprite>> registered;
+  // Registered names not made yet; the shared maker is also the registration's identity.
+  std::unordered_map<std::string, std::shared_ptr<const std::function<Sprite()>>> makers;
   std::unordered_map<std::string, std::shared_ptr<const Sprite>> builtins;  // by name
   std::unordered_map<std::string, std::shared_ptr<const Sprite>> files;     // by PNG path
   std::unordered_set<std::string> reportedMissing;
@@ -245,9 +247,25 @@ std::string Sprites::ResourcePath(std::string_view name) { return CurrentAssetRo
 std::shared_ptr<const Sprite> Sprites::Get(std::string_view name) {
   Binding().Get();  // before locking: attaching clears the cache
   auto& c = Cache();
-  std::lock_guard lock(c.mutex);
+  std::unique_lock lock(c.mutex);
   std::string key(name);
   if (auto it = c.registered.find(key); it != c.registered.end()) return it->second;
+  if (auto it = c.makers.find(key); it != c.makers.end()) {
+    const std::shared_ptr<const std::function<Sprite()>> maker = it->second;
+    lock.unlock();
+    Sprite made = (*maker)();
+    made.name = key;
+    auto sp = std::make_shared<const Sprite>(std::move(made));
+    lock.lock();
+    // Kept unless the name was registered again while it was being made.
+    if (auto again = c.makers.find(key); again != c.makers.end() && again->second == maker) {
+      c.makers.erase(again);
+      c.registered[key] = sp;
+    } else if (auto now = c.registered.find(key); now != c.registered.end()) {
+      return now->second;
+    }
+    return sp;
+  }
 
   constexpr std::string_view kBuiltin = "builtin/";
   if (name.substr(0, kBuiltin.size()) == kBuiltin) {
@@ -292,13 +310,22 @@ void Sprites::Register(const std::string& name, Sprite sprite) {
   auto& c = Cache();
   std::lock_guard lock(c.mutex);
   sprite.name = name;
+  c.makers.erase(name);
   c.registered[name] = std::make_shared<const Sprite>(std::move(sprite));
+}
+
+void Sprites::RegisterMaker(const std::string& name, std::function<Sprite()> make) {
+  auto& c = Cache();
+  std::lock_guard lock(c.mutex);
+  c.registered.erase(name);
+  c.makers[name] = std::make_shared<const std::function<Sprite()>>(std::move(make));
 }
 
 void Sprites::ClearCache() {
   auto& c = Cache();
   std::lock_guard lock(c.mutex);
   c.registered.clear();
+  c.makers.clear();
   c.builtins.clear();
   c.files.clear();
   c.reportedMissing.clear();

@@ -19,9 +19,11 @@
 //   anything else              "<assetRoot>/<name>.png", loaded once; an optional sidecar
 //                              "<assetRoot>/<name>.json" gives
 //                              {"border":[l,b,r,t], "pivot":[x,y], "pixelsPerUnit":n}
+// A registered name (Register, RegisterMaker) comes before all of these.
 // A name that resolves to nothing is logged once as an error and returns null.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,10 @@ class Sprites {
   static std::shared_ptr<const Sprite> Get(std::string_view name);
   // Makes a code-made sprite available under a name (replaces an earlier one of that name).
   static void Register(const std::string& name, Sprite sprite);
+  // Like Register, but the sprite is made by `make` the first time the name is asked for and
+  // kept from then on, so pictures nobody shows cost nothing. `make` runs without the
+  // registry's lock held (it may itself resolve other sprites).
+  static void RegisterMaker(const std::string& name, std::function<Sprite()> make);
   // The PNG file a non-builtin name resolves to under the current asset root.
   static std::string ResourcePath(std::string_view name);
   // Forgets every cached and registered sprite and every "missing" report.

@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -232,6 +236,19 @@ struct GlyphBitmap {
   std::vector<uint8_t> alpha;
 };
 
+// A font file mapped into memory, read-only, for the life of the font system: every face of
+// the file reads its tables and glyphs from it, not through a seek and a read on the file.
+struct MappedFile {
+  void* data = nullptr;
+  size_t size = 0;
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (data) ::munmap(data, size);
+  }
+};
+
 // A font file opened at one pixel size, with its glyph caches.
 struct Face {
   TTF_Font* font = nullptr;
@@ -408,7 +425,13 @@ class FontSystem {
       it->second->lastUsed = ++useCounter_;
       return it->second.get();
     }
-    TTF_Font* font = TTF_OpenFontIndex(rf.file.path.c_str(), px, rf.file.index);
+    TTF_Font* font = nullptr;
+    if (const MappedFile* mapped = Map(rf.file.path)) {
+      if (SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size)))
+        font = TTF_OpenFontIndexRW(rw, 1, px, rf.file.index);
+    } else {
+      font = TTF_OpenFontIndex(rf.file.path.c_str(), px, rf.file.index);
+    }
     if (!font) {
       if (reportedOpen_.insert(rf.file.path).second)
         Log::Errorf("text: cannot open font file '{}': {}", rf.file.path, TTF_GetError());
@@ -429,6 +452,26 @@ class FontSystem {
     Face* raw = face.get();
     faces_.emplace(key, std::move(face));
     return raw;
+  }
+
+  // The file mapped into memory (once); null when it cannot be, and the file is then read
+  // through the file system.
+  const MappedFile* Map(const std::string& path) {
+    auto it = mapped_.find(path);
+    if (it != mapped_.end()) return it->second.get();
+    std::unique_ptr<MappedFile> file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT32_MAX) {
+      void* data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data != MAP_FAILED) {
+        file = std::make_unique<MappedFile>();
+        file->data = data;
+        file->size = static_cast<size_t>(st.st_size);
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    return mapped_.emplace(path, std::move(file)).first->second.get();
   }
 
   // Closes the least recently used faces beyond the limit. Called between layouts only,
@@ -550,6 +593,8 @@ class FontSystem {
   std::unordered_map<std::string, ResolvedFont> resolved_;
   std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
   std::unordered_map<std::string, TTF_Font*> open_;
+  // Mapped font files by path (null: not mappable); the destructor closes every font first.
+  std::unordered_map<std::string, std::unique_ptr<MappedFile>> mapped_;
   std::unordered_set<std::string> reportedMissing_, reportedOpen_;
   uint64_t useCounter_ = 0;
   std::list<CachedText> cache_;

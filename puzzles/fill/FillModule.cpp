@@ -83,15 +83,15 @@ void RegisterEditorSprites() {
   auto ring = [](float px, float py) { return std::abs(std::sqrt(px * px + py * py) - 17) - 4; };
   auto disc = [](float px, float py) { return std::sqrt(px * px + py * py) - 12; };
   using L = std::vector<std::pair<std::function<float(float, float)>, Rgba>>;
-  engine::Sprites::Register("fillgen/plain", Paint("fillgen/plain", L{{square, Hex(0xC8CACC)}, {inner, Hex(0xE6E7E9)}}));
-  engine::Sprites::Register("fillgen/block", Paint("fillgen/block", L{{square, Hex(0x6E7377)}}));
-  engine::Sprites::Register("fillgen/cross", Paint("fillgen/cross", L{{square, Hex(0xC8CACC)},
-                                                                      {inner, Hex(0xE6E7E9)},
-                                                                      {plus, Hex(0x474B4F)}}));
-  engine::Sprites::Register("fillgen/hole", Paint("fillgen/hole", L{{square, Hex(0xFFFFFF)}, {ring, Hex(0x474B4F)}}));
-  engine::Sprites::Register("fillgen/start", Paint("fillgen/start", L{{square, Hex(0x3FA34D)},
-                                                                      {inner, Hex(0x6DD65B)},
-                                                                      {disc, Hex(0xFFFFFF)}}));
+  // Painted the first time the editor shows them.
+  auto add = [](const char* name, L layers) {
+    engine::Sprites::RegisterMaker(name, [name, layers = std::move(layers)] { return Paint(name, layers); });
+  };
+  add("fillgen/plain", L{{square, Hex(0xC8CACC)}, {inner, Hex(0xE6E7E9)}});
+  add("fillgen/block", L{{square, Hex(0x6E7377)}});
+  add("fillgen/cross", L{{square, Hex(0xC8CACC)}, {inner, Hex(0xE6E7E9)}, {plus, Hex(0x474B4F)}});
+  add("fillgen/hole", L{{square, Hex(0xFFFFFF)}, {ring, Hex(0x474B4F)}});
+  add("fillgen/start", L{{square, Hex(0x3FA34D)}, {inner, Hex(0x6DD65B)}, {disc, Hex(0xFFFFFF)}});
 }
 
 }  // namespace

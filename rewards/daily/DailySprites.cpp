@@ -71,4 +71,4 @@ std::vector<CodeIcon> DailyIcons() {
   return icons;
 }
 
-void RegisterDailySprites() { RegisterCodeIcons(DailyIcons()); }
+void RegisterDailySprites() { RegisterCodeIcons(DailyIcons(), kDailyIconsSet); }

@@ -96,6 +96,7 @@ bool HonorFlag(float x, float y, int group) {
     default: return x > 32 && x <= 112 && y >= 14 && y <= 70 && !Star(x, y, 72, 42, 20);  // banner with a star
   }
 }
+}  // namespace
 
 std::vector<CodeIcon> RewardIcons() {
   std::vector<CodeIcon> icons;
@@ -153,8 +154,6 @@ std::vector<CodeIcon> RewardIcons() {
   return icons;
 }
 
-}  // namespace
-
 void RegisterUnlockRewardComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<UnLockGameView>("UnLockGameView");
@@ -168,5 +167,5 @@ void RegisterUnlockRewardComponents() {
   ComponentRegistry::Register<HonorButton>("HonorButton");
   ComponentRegistry::Register<NewPlayerRewardsView>("NewPlayerRewardsView");
   ComponentRegistry::Register<NewPlayerDayItem>("NewPlayerDayItem");
-  RegisterCodeIcons(RewardIcons());
+  RegisterCodeIcons(RewardIcons(), kRewardIconsSet);
 }

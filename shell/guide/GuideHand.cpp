@@ -267,6 +267,9 @@ void GuideHand::StartMoveOnlyAnimCoroutine(std::vector<engine::Vec3> path, float
 
 void RegisterGuideHandComponents() {
   engine::ComponentRegistry::Register<GuideHand>("GuideHand");
-  engine::Sprites::Register(GuideHand::kFingerNormalSprite, HandSprite(GuideHand::kFingerNormalSprite, false));
-  engine::Sprites::Register(GuideHand::kFingerClickSprite, HandSprite(GuideHand::kFingerClickSprite, true));
+  // Drawn the first time a guide shows a finger.
+  engine::Sprites::RegisterMaker(GuideHand::kFingerNormalSprite,
+                                 [] { return HandSprite(GuideHand::kFingerNormalSprite, false); });
+  engine::Sprites::RegisterMaker(GuideHand::kFingerClickSprite,
+                                 [] { return HandSprite(GuideHand::kFingerClickSprite, true); });
 }

@@ -14,7 +14,7 @@ namespace {
 
 // The quick message's background: a dark rounded pill (its colour is in the sprite, since the
 // message tints it white while it fades).
-void RegisterQuickMessageSprite() {
+engine::Sprite QuickMessageSprite() {
   constexpr int kRadius = 40;
   engine::Sprite pill = engine::Shapes::RoundedRect(kRadius);
   auto image = std::make_shared<engine::Image>(pill.image->width(), pill.image->height());
@@ -29,7 +29,7 @@ void RegisterQuickMessageSprite() {
   }
   pill.image = image;
   pill.name = QuickMessageText::kBackgroundSprite;
-  engine::Sprites::Register(QuickMessageText::kBackgroundSprite, pill);
+  return pill;
 }
 
 }  // namespace
@@ -176,5 +176,5 @@ void RegisterShellToastComponents() {
   engine::ComponentRegistry::Register<Toast>("Toast");
   engine::ComponentRegistry::Register<QuickMessageTextPool>("QuickMessageTextPool");
   engine::ComponentRegistry::Register<QuickMessageText>("QuickMessageText");
-  RegisterQuickMessageSprite();
+  engine::Sprites::RegisterMaker(QuickMessageText::kBackgroundSprite, QuickMessageSprite);  // drawn on first use
 }

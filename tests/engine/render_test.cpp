@@ -379,3 +379,49 @@ TEST(Sprites, LoadsPngResourceWithSidecarOnceAndReportsMissingOnce) {
   }
   fs::remove_all(root);
 }
+
+TEST(Sprites, AMakerRunsOnTheFirstAskOnlyAndARegistrationReplacesIt) {
+  Sprites::ClearCache();
+  int made = 0;
+  auto maker = [&made](uint32_t rgba) {
+    return [&made, rgba] {
+      ++made;
+      Sprite s;
+      s.image = Solid(2, 3, rgba);
+      s.region = {0, 0, 2, 3};
+      return s;
+    };
+  };
+  Sprites::RegisterMaker("made/one", maker(0x112233FFu));
+  EXPECT_EQ(made, 0) << "registering draws nothing";
+  auto first = Sprites::Get("made/one");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(first->name, "made/one");
+  EXPECT_EQ(first->image->At(1, 2), 0x112233FFu);
+  EXPECT_EQ(Sprites::Get("made/one"), first) << "kept";
+  EXPECT_EQ(made, 1);
+
+  // A sprite registered over a maker that never ran, and a maker over a made sprite.
+  Sprites::RegisterMaker("made/two", maker(0x445566FFu));
+  Sprite plain;
+  plain.image = Solid(1, 1, 0x778899FFu);
+  plain.region = {0, 0, 1, 1};
+  Sprites::Register("made/two", plain);
+  EXPECT_EQ(Sprites::Get("made/two")->image->At(0, 0), 0x778899FFu);
+  Sprites::RegisterMaker("made/two", maker(0xAABBCCFFu));
+  EXPECT_EQ(Sprites::Get("made/two")->image->At(0, 0), 0xAABBCCFFu);
+  EXPECT_EQ(made, 2);
+
+  // A maker may resolve other sprites while it runs.
+  Sprites::RegisterMaker("made/nested", [] {
+    Sprite s = *Sprites::Get("made/one");
+    return s;
+  });
+  EXPECT_EQ(Sprites::Get("made/nested")->image->At(0, 0), 0x112233FFu);
+
+  Sprites::ClearCache();
+  Log::SetCapture(true);
+  EXPECT_FALSE(Sprites::Get("made/one")) << "a cleared cache forgets makers";
+  Log::SetCapture(false);
+}

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/automation/Script.h"
+#include "engine/core/Time.h"
+#include "engine/time/Timers.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Ui.h"
 
@@ -90,6 +92,26 @@ TEST_F(ScriptFixture, APointBelowTheCanvasIsRefusedWhenRun) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("outside the 1080 by 1920 reference canvas"), std::string::npos) << r.error;
   EXPECT_TRUE(RunText("tap 540,1920\n").ok);
+TEST_F(ScriptFixture, WaitActiveRunsFramesUntilTheObjectShowsAndFailsPastItsLimit) {
+  GameObject* btn = root.canvasObject->Find("btnPlay");
+  btn->SetActive(false);
+  engine::Invoke(label, 0.5, [btn] { btn->SetActive(true); });
+  const int64_t before = Time::frameCount();
+  auto r = RunText("wait-active CanvasRoot/btnPlay 5\ntap CanvasRoot/btnPlay\nframes 2\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(clicks, 1);
+  const int64_t stepped = Time::frameCount() - before - 2;
+  EXPECT_GE(stepped, 15) << "not before the object shows";
+  EXPECT_LE(stepped, 17) << "not long after it shows";
+  // An object already active costs no frame; one that never shows fails at the limit.
+  const int64_t at = Time::frameCount();
+  EXPECT_TRUE(RunText("wait-active CanvasRoot/btnPlay 5\n").ok);
+  EXPECT_EQ(Time::frameCount(), at);
+  btn->SetActive(false);
+  r = RunText("wait-active CanvasRoot/btnPlay 1\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("line 1"), std::string::npos) << r.error;
+  EXPECT_EQ(Time::frameCount(), at + 30);
 }
 
 TEST_F(ScriptFixture, ParseRejectsBadLines) {
@@ -120,6 +142,9 @@ TEST_F(ScriptFixture, ParseRejectsBadLines) {
       {"key nonsense\n", false},
       {"key a\nkey return\n", true},
       {longLine.c_str(), false},
+      {"wait-active a 2\n", true},
+      {"wait-active a\n", false},
+      {"wait-active a soon\n", false},
   };
   for (auto& c : cases) {
     std::vector<ScriptCommand> cmds;

@@ -1,13 +1,17 @@
 // code_icons: draws the icons the app makes by code into an asset root, once at build time.
 //
 // Usage: code_icons ASSET_ROOT
-// Writes ASSET_ROOT/icons/<name>.png for every home and shell icon (e.g. icons/home/gift.png)
-// and ASSET_ROOT/icons/VERSION (the drawings' version). Prints nothing on success and exits
-// 0; exits 1 when a file cannot be written (the reason on stderr), 2 on wrong usage.
+// Writes ASSET_ROOT/icons/<name>.png for every home and shell icon (e.g. icons/home/gift.png),
+// ASSET_ROOT/icons/rewards/<name>.png for the reward icons, ASSET_ROOT/icons/daily/<name>.png
+// for the daily challenge's and missions' icons, and ASSET_ROOT/icons/VERSION (the drawings'
+// version). Prints nothing on success and exits 0; exits 1 when a file cannot be written (the
+// reason on stderr), 2 on wrong usage.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "rewards/daily/DailySprites.h"
+#include "rewards/unlock/RewardsRegistration.h"
 #include "shell/ShellSprites.h"
 #include "shell/home/HomeSprites.h"
 
@@ -18,5 +22,7 @@ int main(int argc, char** argv) {
   }
   std::vector<CodeIcon> icons = HomeIcons();
   for (CodeIcon& icon : ShellIcons()) icons.push_back(std::move(icon));
-  return WriteCodeIcons(argv[1], icons) ? 0 : 1;
+  const std::vector<CodeIconSet> sets = {
+      {"", std::move(icons)}, {kRewardIconsSet, RewardIcons()}, {kDailyIconsSet, DailyIcons()}};
+  return WriteCodeIcons(argv[1], sets) ? 0 : 1;
 }

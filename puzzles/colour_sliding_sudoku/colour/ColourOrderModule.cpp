@@ -57,7 +57,7 @@ Rgb Mix(Rgb a, Rgb b, float t) {
 }
 
 // A board row above and a tray below, showing what a level type starts with.
-void RegisterGuidePicture(int type) {
+engine::Sprite GuidePicture(int type) {
   Canvas c{480, 300, std::make_shared<engine::Image>(480, 300)};
   const Rgb from{0xF1, 0x65, 0xA0}, to{0x50, 0xAE, 0xFE}, empty{0xE6, 0xE7, 0xE9}, decoy{0x47, 0x4B, 0x4F};
   const int side = 72, gap = 88, x0 = 240 - 2 * gap, yTop = 80, yTray = 220;
@@ -97,7 +97,7 @@ void RegisterGuidePicture(int type) {
   s.name = "blendoku/guide" + std::to_string(type);
   s.image = c.image;
   s.region = {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)};
-  engine::Sprites::Register(s.name, s);
+  return s;
 }
 
 }  // namespace
@@ -116,5 +116,7 @@ void RegisterColourOrderModule() {
   engine::ComponentRegistry::Register<FingerLineController>("FingerLineController");
   engine::ComponentRegistry::Register<BlendokuGuide>("BlendokuGuide");
   RegisterBlendokuEditorComponents();
-  for (int type = 0; type <= 4; ++type) RegisterGuidePicture(type);
+  // The guide pictures are drawn the first time a guide shows them.
+  for (int type = 0; type <= 4; ++type)
+    engine::Sprites::RegisterMaker("blendoku/guide" + std::to_string(type), [type] { return GuidePicture(type); });
 }

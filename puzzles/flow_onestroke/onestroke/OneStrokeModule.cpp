@@ -18,7 +18,7 @@
 namespace {
 
 // A white arrow head pointing right (+x), 64 x 64, anti-aliased: the one-way mark.
-void RegisterArrowSprite() {
+engine::Sprite ArrowSprite() {
   constexpr int side = 64;
   auto image = std::make_shared<engine::Image>(side, side);
   uint8_t* px = image->pixels();
@@ -37,7 +37,7 @@ void RegisterArrowSprite() {
   s.name = "onestroke/arrow";
   s.image = image;
   s.region = {0, 0, static_cast<float>(side), static_cast<float>(side)};
-  engine::Sprites::Register("onestroke/arrow", s);
+  return s;
 }
 
 }  // namespace
@@ -58,5 +58,5 @@ void RegisterOneStrokeModule() {
   engine::ComponentRegistry::Register<OnstrokeGeneratorNodeController>("OnstrokeGeneratorNodeController");
   engine::ComponentRegistry::Register<OneStrokeGeneratorLines>("OneStrokeGeneratorLines");
   engine::ComponentRegistry::Register<OneStrokeLevelGenerator>("OneStrokeLevelGenerator");
-  RegisterArrowSprite();
+  engine::Sprites::RegisterMaker("onestroke/arrow", ArrowSprite);  // drawn on first use
 }

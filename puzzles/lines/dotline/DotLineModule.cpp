@@ -27,7 +27,7 @@
 namespace {
 
 // The arrow head: a white triangle pointing to +x, 64 by 64, its tip at the right edge.
-void RegisterArrowHead() {
+engine::Sprite ArrowHead() {
   constexpr int kSide = 64;
   auto image = std::make_shared<engine::Image>(kSide, kSide);
   uint8_t* px = image->pixels();
@@ -47,7 +47,7 @@ void RegisterArrowHead() {
   s.image = image;
   s.region = {0, 0, static_cast<float>(kSide), static_cast<float>(kSide)};
   s.pivot = {1, 0.5f};
-  engine::Sprites::Register(s.name, s);
+  return s;
 }
 
 std::unique_ptr<DotLine::DotLineGuideQuery> gGuideQuery;
@@ -75,8 +75,7 @@ void RegisterDotLineModule() {
   engine::ComponentRegistry::Register<BaseHintArrow>("BaseHintArrow");
   engine::ComponentRegistry::Register<DotLineHintArrow>("DotLineHintArrow");
   RegisterDotLineToolComponents();
-  RegisterDotLineSprites();
-  RegisterArrowHead();
+  engine::Sprites::RegisterMaker("dotline/arrowhead", ArrowHead);  // drawn on first use
 
   // The level flow reads the current record's mode and asks the module's guide rules.
   LineGuideRules::CurrentDotLineMode = []() -> std::optional<int> {

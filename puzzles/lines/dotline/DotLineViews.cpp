@@ -363,10 +363,4 @@ ColorPair DotLineConfigs::RandomColor() {
   return colorPairs[pick(random)];
 }
 
-void RegisterDotLineSprites() {
-  // The views use the engine's built-in shapes; resolving them once here reports a missing
-  // shape at start-up rather than at the first draw.
-  for (const char* name : {kDotSprite, kRingSprite, kHaloSprite}) (void)engine::Sprites::Get(name);
-}
-
 }  // namespace DotLine

@@ -146,7 +146,4 @@ class DotLineCameraLayer : public LineCommon::BoardCameraLayer {
   }
 };
 
-// Registers the sprites the dot-line views draw with (idempotent).
-void RegisterDotLineSprites();
-
 }  // namespace DotLine

@@ -59,20 +59,23 @@ float TrackDistance(ItemType type, float x, float y) {
   }
 }
 
-void RegisterImage(const std::string& name, const std::function<float(float, float)>& coverage) {
-  auto image = std::make_shared<engine::Image>(kSide, kSide);
-  uint8_t* px = image->pixels();
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      uint8_t* p = px + (static_cast<size_t>(y) * kSide + static_cast<size_t>(x)) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<uint8_t>(std::lround(Clamp01(coverage(x + 0.5f, y + 0.5f)) * 255));
-    }
-  engine::Sprite s;
-  s.name = name;
-  s.image = image;
-  s.region = {0, 0, static_cast<float>(kSide), static_cast<float>(kSide)};
-  engine::Sprites::Register(s.name, s);
+// Registers a picture whose alpha is `coverage` at each pixel centre; drawn on its first use.
+void RegisterImage(const std::string& name, std::function<float(float, float)> coverage) {
+  engine::Sprites::RegisterMaker(name, [name, coverage = std::move(coverage)] {
+    auto image = std::make_shared<engine::Image>(kSide, kSide);
+    uint8_t* px = image->pixels();
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        uint8_t* p = px + (static_cast<size_t>(y) * kSide + static_cast<size_t>(x)) * 4;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<uint8_t>(std::lround(Clamp01(coverage(x + 0.5f, y + 0.5f)) * 255));
+      }
+    engine::Sprite s;
+    s.name = name;
+    s.image = image;
+    s.region = {0, 0, static_cast<float>(kSide), static_cast<float>(kSide)};
+    return s;
+  });
 }
 
 // A track piece: a groove 30 px wide; end pieces add a round stop at the centre.
