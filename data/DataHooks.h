@@ -1,11 +1,12 @@
 // DataHooks: the calls the data layer makes into the layers above it (missions, the unlock
 // queue, ads, analytics, error reports). The data layer includes nothing of rewards/ or
 // services/; game/ installs these hooks at start-up (game::InstallLayerHooks). The save records
-// read the level flow's current section through PlayedSection, so data/save does not call back
-// read the level flow's game and current section through PlayedGame and PlayedSection, so
-// data/save does not call back into data/flow, which stands on it. A hook that is not
-// installed does nothing (LoadInterstitial then answers false); PlayedGame and PlayedSection
-// are read through their own functions below.
+// and the world configuration read the level flow's game and current section (PlayedGame,
+// PlayedSection, PlayedSectionId) and its line-puzzle guide rules (LineGuideForcedHook)
+// through hooks too, so data/save and data/config do not call back into data/flow, which
+// stands on them. A hook that is not installed does nothing (LoadInterstitial then answers
+// false); the level flow's hooks are read through the functions below, which answer the
+// flow's start state without them.
 // Main thread only.
 #pragma once
 
@@ -51,11 +52,19 @@ struct PlayedSectionInfo {
 inline std::function<PlayedSectionInfo()> PlayedSection;
 // The game the level flow plays (LevelManager::gameType).
 inline std::function<GameType()> PlayedGame;
+// The id of the level flow's current section (LevelManager::currentSection).
+inline std::function<int()> PlayedSectionId;
+
+// Whether the number-link or dot-line guide rules force the new-player guide now
+// (LineGuideQuery's NumberLinkIsForceGuideLevel or DotLineIsForceGuideLevel).
+inline std::function<bool()> LineGuideForcedHook;
 
 // The hooks' answers; without the hook the flow's start state (the fill game, section 0, no
-// record).
+// record, no guide forced).
 inline PlayedSectionInfo CurrentPlayedSection() { return PlayedSection ? PlayedSection() : PlayedSectionInfo{}; }
 inline GameType CurrentPlayedGame() { return PlayedGame ? PlayedGame() : GameType::FILL; }
+inline int CurrentPlayedSectionId() { return PlayedSectionId ? PlayedSectionId() : 0; }
+inline bool LineGuideForced() { return LineGuideForcedHook && LineGuideForcedHook(); }
 
 // Calls a hook when it is installed.
 template <class F, class... A>

@@ -7,6 +7,7 @@
 #include "data/DataHooks.h"
 #include "data/ads/RemoteConfig.h"
 #include "data/flow/LevelManager.h"
+#include "data/flow/LineGuideQuery.h"
 #include "data/save/GameData.h"
 #include "engine/scene/Registry.h"
 #include "framework/scene/OrvoSceneManager.h"
@@ -46,7 +47,11 @@ void InstallLayerHooks() {
   DataHooks::PlayedSection = [] {
     return DataHooks::PlayedSectionInfo{LevelManager::currentSection, LevelManager::getCurrentSection()};
   };
+  DataHooks::LineGuideForcedHook = [] {
+    return LineGuideQuery::Get().NumberLinkIsForceGuideLevel() || LineGuideQuery::Get().DotLineIsForceGuideLevel();
+  };
   DataHooks::PlayedGame = [] { return LevelManager::gameType; };
+  DataHooks::PlayedSectionId = [] { return LevelManager::currentSection; };
   DataHooks::PlayerLevelUp = [] { TaskDataLevelUp::update(); };
   DataHooks::GameUnlocked = [](GameType game) { TaskDataUnlock::unlockGame(game); };
   DataHooks::QueueUnlockedGame = [](const std::string& game) { UIQueueTempData::AddUnlockGame(game); };

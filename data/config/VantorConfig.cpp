@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "data/flow/LevelManager.h"
+#include "data/DataHooks.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
 #include "framework/LogUtil.h"
@@ -104,7 +104,7 @@ const GameConfigWorld* VantorConfig::GetWorldConfigByLevelId(int levelId) {
   return nullptr;
 }
 
-const GameConfigWorld* VantorConfig::GetCurrentWorldConfig() { return GetWorldConfig(LevelManager::currentSection); }
+const GameConfigWorld* VantorConfig::GetCurrentWorldConfig() { return GetWorldConfig(DataHooks::CurrentPlayedSectionId()); }
 
 const std::vector<const GameConfigLevel*>& VantorConfig::GetLevels(const GameConfigWorld& world) {
   auto it = derived_.find(&world);

@@ -50,7 +50,7 @@ class VantorConfig : public MonoBehaviourSingleton<VantorConfig> {
   static const GameConfigLevel* GetLevelConfig(int levelId);
   static const GameConfigWorld* GetWorldConfig(int worldId);
   static const GameConfigWorld* GetWorldConfigByLevelId(int levelId);
-  // The world whose uId equals LevelManager::currentSection now.
+  // The world whose uId equals the level flow's current section now (DataHooks::PlayedSectionId).
   static const GameConfigWorld* GetCurrentWorldConfig();
 
   // Derived members of a world record.

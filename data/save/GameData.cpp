@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "data/DataHooks.h"
-#include "data/flow/LineGuideQuery.h"
 #include "data/prefs/JsonHelper.h"
 #include "data/prefs/OPrefs.h"
 #include "data/save/SaveRecovery.h"
@@ -285,8 +284,7 @@ int GameData::GetAllCompletedLevelsCount(GameType gameType) {
 int GameData::GelAllCompletedLevels() { return Instance()->mGameLevelData.GelAllCompletedLevels(); }
 
 bool GameData::IsForceNewbieGuide(GameType gameType) {
-  return GetAllCompletedLevelsCount(gameType) <= 0 || LineGuideQuery::Get().NumberLinkIsForceGuideLevel() ||
-         LineGuideQuery::Get().DotLineIsForceGuideLevel();
+  return GetAllCompletedLevelsCount(gameType) <= 0 || DataHooks::LineGuideForced();
 }
 
 // ---- Last played ----

@@ -12,6 +12,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/testing/Harness.h"
 #include "framework/text/LangProxy.h"
+#include "game/Game.h"
 #include "tests/data/config_fixtures.h"
 
 using vantor::VantorConfig;
@@ -32,7 +33,10 @@ std::vector<uint8_t> Packed() {
 
 class GameConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override { VantorConfig::ResetForTests(); }
+  void SetUp() override {
+    VantorConfig::ResetForTests();
+    game::InstallLayerHooks();  // the world configuration reads the level flow's section
+  }
   void TearDown() override {
     VantorConfig::ResetForTests();
     engine::Resources::ClearOverrides();
