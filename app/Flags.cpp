@@ -101,9 +101,9 @@ bool IsListedScene(const std::string& scene) {
 const char* UsageText() {
   return "usage: kivora [flags]\n"
          "  --headless          run without a window (fixed 1/30 s frame clock)\n"
-         "  --frames N          run N frames, then exit\n"
-         "  --seconds S         run S seconds of game time, then exit\n"
-         "  --size WxH          window or offscreen size in pixels (default 540x960); a size wider\n"
+         "  --frames N          run N frames (0 to 2147483647), then exit\n"
+         "  --seconds S         run S seconds of game time (0 to 1000000), then exit\n"
+         "  --size WxH          window or offscreen size in pixels, 16 to 8192 each (default 540x960); a size wider\n"
          "                      than 9:16 shows the screens at 9:16 in its middle, between bars\n"
          "  --data-dir DIR      keep progress in DIR instead of the player's data directory\n"
          "  --lang CODE         device language (e.g. en, zh-CN)\n"
@@ -113,12 +113,15 @@ const char* UsageText() {
          "  --script FILE       run a script of taps, drags and checks (see README)\n"
          "  --dump-ui           print the UI tree with active flags and texts at exit\n"
          "  --scene NAME        open the scene NAME instead of Home after start-up (see README)\n"
-         "  --section S         the section (catalogue id) set before that scene starts\n"
-         "  --level L           the level (0-based) set before that scene starts\n"
+         "  --section S         with --scene: the section (catalogue id) set before that scene starts\n"
+         "  --level L           with --scene: the level (0-based) set before that scene starts; a section\n"
+         "                      or level outside a play scene's catalogue is refused\n"
          "  --seed N            seed the slot machine's draws with N (0 to 4294967295) for a repeatable run\n"
          "  --clock TIME        start the wall clock at TIME, YYYY-MM-DDTHH:MM[:SS][+HH:MM|-HH:MM|Z]\n"
          "                      (local time; without a zone, the system's offset); the clock runs on from it\n"
-         "  --help              show this text\n";
+         "  --help              show this text\n"
+         "Numbers are decimal digits only (no sign, white space or leading zero); file names may not\n"
+         "be empty.\n";
 }
 
 bool ParseFlags(const std::vector<std::string>& args, AppFlags& f, std::string& error) {

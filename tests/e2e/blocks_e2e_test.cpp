@@ -156,9 +156,18 @@ TEST_F(BlocksE2E, ProgressAndStarsOfABlocksLevelSurviveARestart) {
 }
 
 TEST_F(BlocksE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
+  // A section of the catalogue whose text yields no level (its cached file does not
+  // decipher): the board opens empty and the run says why.
+  std::filesystem::create_directories(dir / "data" / "Data" / "leveldata");
+  std::ofstream(dir / "data" / "Data" / "leveldata" / "blocks_1.data") << "not a ciphered section\n";
   const AppRun r = Play("wait 2\nexpect-active BlocksLevelLoader/BlocksCanvas/PlayArea\n",
-                        "--scene BlocksLevelLoader --section 7 --level 0");
+                        "--scene BlocksLevelLoader --section 1 --level 0");
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("section BLOCKS_1 does not read"), std::string::npos) << r.output;
+  // A section the catalogue lacks is refused before any scene opens.
+  const AppRun unknown = Play("wait 2\n", "--scene BlocksLevelLoader --section 7 --level 0");
+  EXPECT_EQ(unknown.exitCode, 2) << unknown.output;
+  EXPECT_NE(unknown.output.find("--section 7 is not a section"), std::string::npos) << unknown.output;
 }
 
 }  // namespace

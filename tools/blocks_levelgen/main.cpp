@@ -25,6 +25,7 @@ const char* kHelp =
     "Makes a chapter of 50 blocks levels; level i asks for A + (B - A) * i / 49 pieces.\n"
     "Output: the chapter's JSON text form, one level per line:\n"
     "  {\"chapterIndex\":N,\"levels\":[\n  {\"cellsStatusArray\":[...]},\n  ...]}\n"
+    "--chapter N from 0 to 1000000, --seed S from 0 to 2147483647, 1 <= A <= B <= 18.\n"
     "--shape K uses board outline K (0..10) for every level; without it each level draws one.\n"
     "--check FILE prints \"level <i>: <pieces> pieces ok\" or \"level <i>: <reason>\" per level and\n"
     "\"<n> levels, <bad> bad\"; exit status 1 when a level is bad, 2 for bad arguments.\n";
@@ -43,8 +44,9 @@ int main(int argc, char** argv) {
   std::string out, check;
   const tool::ArgResult args =
       tool::ReadArgs(argc, argv,
-                     {tool::IntFlag("--chapter", chapter), tool::IntFlag("--seed", seed), tool::IntFlag("--from", from),
-                      tool::IntFlag("--to", to), tool::IntFlag("--shape", shape), tool::TextFlag("--out", out),
+                     {tool::WholeFlag("--chapter", chapter, 0, 1000000), tool::WholeFlag("--seed", seed, 0, 2147483647),
+                      tool::WholeFlag("--from", from, 1, 18), tool::WholeFlag("--to", to, 1, 18),
+                      tool::WholeFlag("--shape", shape, 0, 10), tool::TextFlag("--out", out),
                       tool::TextFlag("--check", check)});
   if (const auto code = tool::HelpOrFail(args, "blocks_levelgen", kHelp)) return *code;
   if (!check.empty()) return Check(check);

@@ -5,6 +5,7 @@
 
 #include "puzzles/colour_sliding_sudoku/colour/rules/BlendokuCheck.h"
 #include "puzzles/colour_sliding_sudoku/colour/rules/BlendokuGen.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ constexpr const char* kHelp =
     "Every level is checked (runs are gradients, twins paired, colours distinct) before it is\n"
     "printed; the same seed prints the same section.\n"
     "  --per-type N   levels per type (1-1000, default 40)\n"
-    "  --seed S       seed (default 1)\n"
+    "  --seed S       seed (0-4294967295, default 1)\n"
     "Exit status: 0 on success, 1 when a level could not be made (an 'error: ' line on\n"
-    "stderr), 2 for bad arguments.\n";
+    "stderr) or standard output cannot be written, 2 for bad arguments.\n";
 
+// The tools' strict whole number (no sign but '-', no white space or leading zero).
 bool Number(const std::string& s, long long& v) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+  return tool::ParseWhole(s, -4611686018427387904LL, 4611686018427387904LL, v);
 }
 
 int Bad(const std::string& why) {
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     long long* target = a == "--per-type" ? &perType : a == "--seed" ? &seed : nullptr;
     if (!target) return Bad("unknown argument " + a);
     if (i + 1 >= argc) return Bad(a + " needs a value");
-    if (!Number(argv[++i], *target)) return Bad(a + " needs a whole number");
+    if (!Number(argv[++i], *target)) return Bad(a + " needs a whole number, not '" + argv[i] + "'");
   }
   if (perType < 1 || perType > 1000) return Bad("--per-type must be 1-1000");
   if (seed < 0 || seed > 0xFFFFFFFFLL) return Bad("--seed must be 0-4294967295");
@@ -56,5 +57,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& l : levels) std::cout << Blendoku::LevelData::SerializeData(l) << "\n";
+  // A failed write (a full disk, a closed pipe) is an error, not a success.
+  if (!tool::FlushStdout("colour_levelgen: ")) return 1;
   return 0;
 }

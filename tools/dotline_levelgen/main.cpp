@@ -31,7 +31,9 @@ int Usage(int code) {
   (code == 0 ? std::cout : std::cerr) << "usage: dotline_levelgen [--seed N] [--out FILE]\n"
                                          "  writes the dot-line section {\"list\":[...]} (45 levels, 5 by 5)\n"
                                          "  each hint is a shortest solution; each mode's levels rise by its length\n"
-                                         "  with --out, prints \"<index> <mode> steps=<n> boards=<n> figure=<n>\" per level\n";
+                                         "  with --out, prints \"<index> <mode> steps=<n> boards=<n> figure=<n>\" per level\n"
+                                         "  --seed N from 0 to 4294967295 (default 20261226); --out FILE is a\n"
+                                         "  regular file, replaced through a temporary file\n";
   return code;
 }
 
@@ -68,8 +70,9 @@ int main(int argc, char** argv) {
   uint32_t seed = 20261226;
   std::string out;
   const tool::ArgResult args =
-      tool::ReadArgs(argc, argv, {tool::LooseUnsignedFlag("--seed", seed), tool::TextFlag("--out", out)});
+      tool::ReadArgs(argc, argv, {tool::SeedFlag("--seed", seed), tool::TextFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return Usage(0);
+  tool::PrintBadValue("dotline_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(2);
   struct Made {
     DotLine::DotLineLevel level;
@@ -127,13 +130,7 @@ int main(int argc, char** argv) {
                   level.graphs.size());
   }
   text += "]}\n";
-  if (out.empty()) {
-    std::fputs(text.c_str(), stdout);
-    return 0;
-  }
-  if (!engine::Files::WriteAllAtomic(out, text)) {
-    std::cerr << "dotline_levelgen: cannot write " << out << "\n";
-    return 1;
-  }
-  return 0;
+  // Standard output, or a regular file replaced through a temporary one; a failed write
+  // (a full disk, a device) is an error.
+  return tool::WriteOutput("dotline_levelgen: ", out, text) || !tool::FlushStdout("dotline_levelgen: ");
 }

@@ -41,6 +41,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/common/ToolCommon.h"
 #include "tools/fill_levelgen/LevelGenerator.h"
 
 namespace {
@@ -277,14 +278,13 @@ std::string Render(const std::vector<World>& worlds, uint64_t seed) {
 // Re-verifies a generated file: format, counts, unique ids and records, canonical record
 // text, and that each answer is the solver's path and fills its board.
 int Check(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", file.c_str());
+  std::string why;
+  const std::optional<std::string> text = tool::ReadWholeFile(file, &why);
+  if (!text) {
+    std::fprintf(stderr, "cannot read %s: it %s\n", file.c_str(), why.c_str());
     return 1;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("worlds") || !doc["worlds"].is_array()) {
     std::fprintf(stderr, "%s: not a levels file\n", file.c_str());
     return 1;
@@ -352,7 +352,7 @@ int Check(const std::string& file) {
 
 void Usage() {
   std::printf(
-      "usage: fill_levelgen [--seed N] [--out DIR]\n"
+      "usage: fill_levelgen [--seed N] [--out DIR]   (N from 0 to 4294967295)\n"
       "       fill_levelgen --check FILE\n"
       "Generates the fill levels into DIR/levels.json (defaults: seed 1, DIR content/fill),\n"
       "or re-verifies a generated file.\n");
@@ -372,11 +372,13 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--seed") {
       const char* v = value();
-      char* end = nullptr;
-      if (v == nullptr || *v < '0' || *v > '9' || (seed = std::strtoull(v, &end, 10), *end != '\0')) {
-        std::fprintf(stderr, "--seed needs a non-negative integer\n");
+      long long n = 0;
+      if (v == nullptr || !tool::ParseWhole(v, 0, 4294967295LL, n)) {
+        std::fprintf(stderr, "--seed needs a non-negative integer (0 to 4294967295)%s%s%s\n", v ? ", not '" : "",
+                     v ? v : "", v ? "'" : "");
         return 2;
       }
+      seed = static_cast<uint64_t>(n);
     } else if (arg == "--out") {
       const char* v = value();
       if (v == nullptr) {

@@ -92,10 +92,8 @@ int main(int argc, char** argv) {
       check = true;
     } else if (arg == "--steps") {
       const std::string value = i + 1 < argc ? argv[++i] : "";
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
-      if (value.empty() || value[0] == '-' || *end != 0 || errno == ERANGE || n == 0) {
+      long long n = 0;
+      if (!tool::ParseWhole(value, 1, 4611686018427387904LL, n)) {
         std::cerr << "fill_solve: --steps needs a whole number of at least 1, not '" << value << "'\n";
         return 2;
       }
@@ -119,7 +117,14 @@ int main(int argc, char** argv) {
   if (!source) return 2;
   bool allGood = true;
   std::string line;
-  while (std::getline(*source, line)) {
+  for (size_t lineNumber = 1;; ++lineNumber) {
+    const tool::LineRead got = tool::ReadLine(*source, line);
+    if (got == tool::LineRead::kEnd) break;
+    if (got == tool::LineRead::kTooLong) {
+      std::cerr << "fill_solve: line " << lineNumber << " is longer than " << tool::kMaxLineBytes << " bytes\n";
+      return 2;
+    }
+    if (got == tool::LineRead::kFault) break;
     if (Blank(line)) continue;
     const bool good = check ? CheckLine(line, std::cout) : SolveLine(line, maxSteps, std::cout);
     allGood = allGood && good;

@@ -20,10 +20,25 @@ const char* kHelp =
     "no two alike (also turned or mirrored), ordered by the solver's search steps (easiest first; at most 30000).\n"
     "Output (stdout, or FILE): one level line per level, '0|n,' then the answer paths joined\n"
     "by '|', each its cell names joined by '&'; nothing else. Progress goes to stderr.\n"
-    "Exit 0 on success, 1 when a level could not be made, 2 for bad arguments.\n";
+    "SIZE from 2 to 12, PAIRS from 1 to 26 (at most SIZE*SIZE/2), COUNT from 0 to 1000;\n"
+    "--seed S from 0 to 4294967295 (default 2026).\n"
+    "Exit 0 on success, 1 when a level could not be made or the output cannot be written,\n"
+    "2 for bad arguments.\n";
 
+// N:P:C, each the tools' strict whole number: a board side from 2 to 12, 1 to kMaxPairs
+// pairs (and no more than the board's cells hold), 0 to kMaxCount levels.
+constexpr int kMaxPairs = 26;
+constexpr int kMaxCount = 1000;
 bool ParseSpec(const char* s, int& n, int& pairs, int& count) {
-  return std::sscanf(s, "%d:%d:%d", &n, &pairs, &count) == 3 && n >= 2 && n <= 12 && pairs >= 1 && count >= 0;
+  const std::string text = s;
+  const size_t a = text.find(':'), b = a == std::string::npos ? a : text.find(':', a + 1);
+  if (b == std::string::npos) return false;
+  long long vn = 0, vp = 0, vc = 0;
+  if (!tool::ParseWhole(text.substr(0, a), 2, 12, vn) || !tool::ParseWhole(text.substr(a + 1, b - a - 1), 1, kMaxPairs, vp) ||
+      !tool::ParseWhole(text.substr(b + 1), 0, kMaxCount, vc) || vp * 2 > vn * vn)
+    return false;
+  n = static_cast<int>(vn), pairs = static_cast<int>(vp), count = static_cast<int>(vc);
+  return true;
 }
 
 // The level's pairs as a sorted list of sorted cell pairs, for each of the eight turns and
@@ -68,7 +83,7 @@ int main(int argc, char** argv) {
   std::string out;
   std::vector<std::array<int, 3>> specs;
   const tool::ArgResult args =
-      tool::ReadArgs(argc, argv, {tool::LooseUnsignedFlag("--seed", seed), tool::TextFlag("--out", out)},
+      tool::ReadArgs(argc, argv, {tool::SeedFlag("--seed", seed), tool::TextFlag("--out", out)},
                      [&specs](const std::string& a) {
                        int n = 0, p = 0, c = 0;
                        if (!ParseSpec(a.c_str(), n, p, c)) return false;
@@ -77,7 +92,9 @@ int main(int argc, char** argv) {
                      });
   if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
   if (args.status != tool::ArgStatus::kDone) {
-    std::fprintf(stderr, "flow_levelgen: bad argument '%s'\n%s", args.arg.c_str(), kHelp);
+    std::fprintf(stderr, "flow_levelgen: bad argument '%s'\n", args.arg.c_str());
+    tool::PrintBadValue("flow_levelgen", args);
+    std::fputs(kHelp, stderr);
     return 2;
   }
   if (specs.empty()) {

@@ -30,10 +30,19 @@ void Usage(std::ostream& out) {
          "cell and one letter or digit per colour at its two endpoints, puzzles separated by a blank\n"
          "line. Prints each solved grid with every cell lettered by the colour of its line, then a\n"
          "blank line; or none and a blank line; or error: <reason> and a blank line.\n"
-         "  --steps N   give up a puzzle after N forward steps of the search (prints none)\n"
-         "Exit code: 0 when every puzzle was solved, 1 otherwise, 2 for bad arguments or a FILE that\n"
-         "cannot be read.\n";
+         "  --steps N   give up a puzzle after N forward steps of the search (prints none);\n"
+         "              1 to 1000000000, default 200000\n"
+         "A puzzle is at most 64 by 64 cells; a line longer than 1048576 bytes or an input longer\n"
+         "than 67108864 bytes ends the run with a message.\n"
+         "Exit code: 0 when every puzzle was solved, 1 otherwise (also when the input or standard\n"
+         "output fails), 2 for bad arguments or a FILE that cannot be read.\n";
 }
+
+// The largest puzzle read (the module's grids are at most 64 by 64) and the search's default
+// budget, so that no puzzle runs without end.
+constexpr size_t kMaxSide = 64;
+constexpr long long kDefaultSteps = 200000;
+constexpr long long kMaxSteps = 1000000000;
 
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
@@ -45,6 +54,10 @@ std::string Trim(std::string s) {
 // Solves one puzzle; false when it is not solved.
 bool SolvePuzzle(const std::vector<std::string>& rows, uint64_t steps, std::ostream& out) {
   const size_t n = rows.size();
+  if (n > kMaxSide) {
+    out << "error: the puzzle has " << n << " rows, more than " << kMaxSide << "\n\n";
+    return false;
+  }
   std::map<char, std::vector<int>> ends;
   std::string order;
   for (size_t r = 0; r < n; ++r) {
@@ -96,10 +109,12 @@ bool SolvePuzzle(const std::vector<std::string>& rows, uint64_t steps, std::ostr
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned long long steps = 0;
+  unsigned long long steps = kDefaultSteps;
   std::string file;
-  const tool::ArgResult args = tool::ReadArgs(argc, argv, {tool::StoullFlag("--steps", steps)}, tool::OneFile(file));
+  const tool::ArgResult args =
+      tool::ReadArgs(argc, argv, {tool::WholeFlag("--steps", steps, 1, kMaxSteps)}, tool::OneFile(file));
   if (args.status == tool::ArgStatus::kHelp) return Usage(std::cout), 0;
+  tool::PrintBadValue("flow_solve", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(std::cerr), 2;
   std::ifstream fin;
   std::istream* input = tool::OpenInput("flow_solve", file, fin);
@@ -115,13 +130,18 @@ int main(int argc, char** argv) {
     all = SolvePuzzle(rows, steps, std::cout) && all;
     rows.clear();
   };
-  while (std::getline(in, line)) {
+  tool::BoundedLines lines("flow_solve", in);
+  while (lines.Next(line)) {
     if (Blank(line)) {
       flush();
       continue;
     }
+    if (rows.size() > kMaxSide) continue;  // reported as too large when the puzzle ends
     rows.push_back(Trim(line));
   }
+  if (lines.failed()) return std::cout.flush(), 1;
   flush();
+  if (!tool::FlushStdout("flow_solve: ")) return 1;
+  if (puzzles == 0) std::cerr << "flow_solve: the input holds no puzzle\n";
   return all && puzzles > 0 ? 0 : 1;
 }

@@ -44,6 +44,8 @@ int Usage(int code) {
          "  writes the number-link section {\"list\":[...]} (default 45 levels, one per line);\n"
          "  levels 0 and 1 are the guide boards, then 5x5 growing to 10x10, up to 25 numbers\n"
          "  every level has exactly one solution (exact count), easier first within a size\n"
+         "  --seed N from 0 to 4294967295 (default 20261226), --count N from 2 to 500\n"
+         "  --out FILE is a regular file, replaced through a temporary file\n"
          "  with --out or --check, prints \"<index> size=<n> numbers=<n> bridges=<n> answers=<n> nodes=<n> ok\"\n"
          "  per level (answers counts to 2)\n"
          "  exit 0 ok, 1 a level cannot be made, fails the win test or has another solution,\n"
@@ -96,21 +98,40 @@ std::string SectionText(const std::vector<NumberLinkLevel>& levels) {
 }
 
 int Check(const std::string& path) {
-  const auto text = engine::Files::ReadAllText(path);
+  std::string why;
+  const auto text = tool::ReadWholeFile(path, &why);
   if (!text) {
-    std::cerr << "numberlink_levelgen: cannot read " << path << "\n";
+    std::cerr << "numberlink_levelgen: cannot read " << path << ": it " << why << "\n";
     return 2;
   }
   NumberLink::NumberLinkLevelList list;
   try {
-    json_io::FromJson(OJson::parse(*text), list);
+    const OJson doc = OJson::parse(*text);
+    // A section is an object with its "list" of levels; anything else is not one.
+    if (!doc.is_object() || !doc.contains("list") || !doc["list"].is_array())
+      throw std::runtime_error("it is not a section (an object with a \"list\" of levels)");
+    json_io::FromJson(doc, list);
   } catch (const std::exception& e) {
     std::cerr << "numberlink_levelgen: " << path << " does not read: " << e.what() << "\n";
     return 2;
   }
+  if (list.list.empty()) {
+    std::cerr << "numberlink_levelgen: " << path << " holds no level\n";
+    return 1;
+  }
   int failed = 0;
-  for (size_t i = 0; i < list.list.size(); ++i)
-    if (!Report(i, list.list[i])) ++failed;
+  for (size_t i = 0; i < list.list.size(); ++i) {
+    const std::string fault = NumberLink::ValidateLevel(list.list[i]);
+    if (!fault.empty()) {
+      std::cerr << "numberlink_levelgen: level " << i << ": " << fault << "\n";
+      std::printf("%zu size=%d numbers=%zu bridges=%d FAILED\n", i, list.list[i].size,
+                  list.list[i].hints.size(), Bridges(list.list[i]));
+      ++failed;
+    } else if (!Report(i, list.list[i])) {
+      ++failed;
+    }
+  }
+  if (!tool::FlushStdout("numberlink_levelgen: ")) return 1;
   return failed ? 1 : 0;
 }
 
@@ -120,12 +141,12 @@ int main(int argc, char** argv) {
   uint32_t seed = 20261226;
   int count = 45;
   std::string out, check;
-  const tool::Flag countFlag{"--count", [&count](const char* v) { return count = std::atoi(v), true; }};
   const tool::ArgResult args =
       tool::ReadArgs(argc, argv,
-                     {tool::LooseUnsignedFlag("--seed", seed), countFlag, tool::TextFlag("--out", out),
-                      tool::TextFlag("--check", check)});
+                     {tool::SeedFlag("--seed", seed), tool::WholeFlag("--count", count, 2, 500),
+                      tool::TextFlag("--out", out), tool::TextFlag("--check", check)});
   if (args.status == tool::ArgStatus::kHelp) return Usage(0);
+  tool::PrintBadValue("numberlink_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(2);
   if (!check.empty()) return Check(check);
   if (count < 2 || count > 500) return Usage(2);
@@ -175,12 +196,13 @@ int main(int argc, char** argv) {
   const std::string text = SectionText(levels);
   if (out.empty()) {
     std::cout << text;
-    return 0;
+    return tool::FlushStdout("numberlink_levelgen: ") ? 0 : 1;
   }
-  if (!engine::Files::WriteAllAtomic(out, text)) {
-    std::cerr << "numberlink_levelgen: cannot write " << out << "\n";
+  std::string error;
+  if (!tool::WriteFileAtomic(out, text, error)) {
+    std::cerr << "numberlink_levelgen: cannot write " << out << ": " << error << "\n";
     return 2;
   }
   for (size_t i = 0; i < levels.size(); ++i) Report(i, levels[i]);
-  return 0;
+  return tool::FlushStdout("numberlink_levelgen: ") ? 0 : 1;
 }

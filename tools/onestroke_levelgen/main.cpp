@@ -12,8 +12,8 @@ namespace {
 
 const char* kHelp =
     "usage: onestroke_levelgen [--seed N] [--chapter 1|2] [--out FILE]\n"
-    "Makes one chapter of one-stroke levels with seed N (default 1). Chapter 1: plain strokes\n"
-    "(levels 0-3), lines to pass twice (4-7), one-way lines (8-11). Chapter 2: wormholes (0-3),\n"
+    "Makes one chapter of one-stroke levels with seed N (0 to 4294967295, default 1). Chapter 1:\n"
+    "plain strokes (levels 0-3), lines to pass twice (4-7), one-way lines (8-11). Chapter 2: wormholes (0-3),\n"
     "triggers (4-7), everything mixed (8-11). Level i is made from seed N * 1000 + chapter * 100 + i.\n"
     "  --out FILE   write the chapter JSON there (default: standard output)\n"
     "Output on standard error, one line per level:\n"
@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
   std::string out;
   const tool::ArgResult args = tool::ReadArgs(
       argc, argv,
-      {tool::LongFlag("--seed", seed), tool::LongFlag("--chapter", chapter, [](long v) { return v >= 1 && v <= 2; }),
-       tool::TextFlag("--out", out)});
+      {tool::SeedFlag("--seed", seed), tool::WholeFlag("--chapter", chapter, 1, 2), tool::TextFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
+  tool::PrintBadValue("onestroke_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return std::fputs(kHelp, stderr), 2;
   OneStrokeChapterData c;
   c.chapterIndex = static_cast<int32_t>(chapter);

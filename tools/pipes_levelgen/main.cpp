@@ -12,9 +12,10 @@ const char* kHelp =
     "Makes a pipe section: level i is (5 + i / per-size) by (5 + i / per-size) cells, capped at\n"
     "10 by 10, made from random pipe trees with seed N (default 1), its ordinary pieces turned.\n"
     "Every level is checked: solved in its target facings, not solved as it starts.\n"
-    "  --count N      levels to make (default 48)\n"
-    "  --per-size N   levels per board size (default 8)\n"
-    "  --section ID   the section record's Id (default 1)\n"
+    "  --seed N       0 to 4294967295 (default 1)\n"
+    "  --count N      levels to make, 1 to 10000 (default 48)\n"
+    "  --per-size N   levels per board size, 1 to 10000 (default 8)\n"
+    "  --section ID   the section record's Id, 1 to 1000000 (default 1)\n"
     "  --out FILE     write the section JSON there (default: standard output)\n"
     "Output on standard error, one line per level:\n"
     "  level <id> size <n>x<n> pieces <count> sources <count> destinations <count> mixed <0|1>\n"
@@ -26,15 +27,16 @@ const char* kHelp =
 int main(int argc, char** argv) {
   long seed = 1, count = 48, perSize = 8, section = 1;
   std::string out;
-  const auto positive = [](long v) { return v > 0; };
   const tool::ArgResult args = tool::ReadArgs(
       argc, argv,
-      {tool::LongFlag("--seed", seed, [](long v) { return v >= 0; }), tool::LongFlag("--count", count, positive),
-       tool::LongFlag("--per-size", perSize, positive), tool::LongFlag("--section", section, positive),
+      {tool::SeedFlag("--seed", seed), tool::WholeFlag("--count", count, 1, 10000),
+       tool::WholeFlag("--per-size", perSize, 1, 10000), tool::WholeFlag("--section", section, 1, 1000000),
        tool::TextFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
   if (args.status != tool::ArgStatus::kDone) {
-    std::fprintf(stderr, "pipes_levelgen: bad argument %s\n%s", args.arg.c_str(), kHelp);
+    std::fprintf(stderr, "pipes_levelgen: bad argument %s\n", args.arg.c_str());
+    tool::PrintBadValue("pipes_levelgen", args);
+    std::fputs(kHelp, stderr);
     return 2;
   }
   Plumber::Section s;

@@ -14,20 +14,26 @@
 #include <random>
 #include <string>
 
+#include "tools/common/ToolCommon.h"
+
 namespace {
 
-bool ParseCount(const char* text, unsigned long long& out) {
-  if (!text || !*text || *text == '-') return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoull(text, &end, 10);
-  return *end == 0 && errno == 0;
+// The most events one script holds: a script past the app's bounds is of no use.
+constexpr long long kMaxEvents = 10000000;
+
+// --seed: 0 to 4294967295; --events: 0 to kMaxEvents (the tools' strict whole number).
+bool ParseCount(const char* text, long long hi, unsigned long long& out) {
+  long long v = 0;
+  if (!text || !tool::ParseWhole(text, 0, hi, v)) return false;
+  out = static_cast<unsigned long long>(v);
+  return true;
 }
 
 void Usage(std::ostream& out) {
   out << "usage: random_input [--seed N] [--events N]\n"
          "Prints a script of N random taps, drags, back keys and pauses (default 1000) made from\n"
-         "seed N (default 1) for kivora --script.\n";
+         "seed N (default 1) for kivora --script. --seed N from 0 to 4294967295, --events N\n"
+         "from 0 to 10000000. Exit 1 when standard output cannot be written, 2 for bad arguments.\n";
 }
 
 }  // namespace
@@ -41,8 +47,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     unsigned long long* target = arg == "--seed" ? &seed : arg == "--events" ? &events : nullptr;
-    if (!target || !ParseCount(i + 1 < argc ? argv[i + 1] : nullptr, *target)) {
+    const long long hi = arg == "--seed" ? 4294967295LL : kMaxEvents;
+    if (!target || !ParseCount(i + 1 < argc ? argv[i + 1] : nullptr, hi, *target)) {
       std::cerr << "random_input: bad argument " << arg << '\n';
+      if (target && i + 1 < argc)
+        std::cerr << "random_input: " << arg << " takes " << tool::RangeText(0, hi) << ", not '" << argv[i + 1]
+                  << "'\n";
       Usage(std::cerr);
       return 2;
     }
@@ -66,5 +76,6 @@ int main(int argc, char** argv) {
       std::cout << "frames " << uniform(1, 8) << '\n';
     }
   }
-  return std::cout.good() ? 0 : 1;
+  if (!tool::FlushStdout("random_input: ")) return 1;
+  return 0;
 }

@@ -17,6 +17,7 @@
 #include "data/config/LauncherSettings.h"
 #include "data/config/SectionCipher.h"
 #include "engine/platform/Files.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ int Usage(int code) {
          "  encode: plain section text -> Base64 over Blowfish-CBC\n"
          "  decode: Base64 over Blowfish-CBC -> plain section text\n"
          "  --settings  launcher settings file with launcher.key and launcher.iv\n"
-         "              (default assets/Config/launcher.json)\n";
+         "              (default assets/Config/launcher.json)\n"
+         "  an input longer than 67108864 bytes is refused\n";
   return code;
 }
 
@@ -57,9 +59,10 @@ int main(int argc, char** argv) {
     std::cerr << "section_cipher: " << settingsPath << ": " << error << "\n";
     return 1;
   }
-  auto input = engine::Files::ReadAllText(in);
+  std::string why;
+  const auto input = tool::ReadWholeFile(in, &why);
   if (!input) {
-    std::cerr << "section_cipher: cannot read " << in << "\n";
+    std::cerr << "section_cipher: cannot read " << in << ": it " << why << "\n";
     return 1;
   }
   try {

@@ -13,12 +13,17 @@
 namespace {
 
 const char* kHelp =
-    "usage: sliding_levelgen [--seed S] [--count N] [--out FILE]\n"
+    "usage: sliding_levelgen [--seed S] [--count N] [--attempts A] [--out FILE]\n"
     "Generates N (default 40) sliding-block levels on 6 by 6 boards: the target on row 2,\n"
     "random blocks of 2 and 3 cells around it, each board solved by the solver; the levels\n"
     "are the hardest found (at most four per solution length), shipped shortest first.\n"
     "Output (stdout, or FILE): one level line per level ('6,o|r|c|n,...'); nothing else.\n"
-    "Exit 0 on success, 1 when too few levels were found, 2 for bad arguments.\n";
+    "  --seed S      0 to 4294967295 (default 2026)\n"
+    "  --count N     1 to 1000 levels\n"
+    "  --attempts A  random boards tried, 1 to 100000 (default 23 per level asked, at most\n"
+    "                900), each solved within 20000 expanded boards\n"
+    "Exit 0 on success, 1 when too few levels were found or the output cannot be written,\n"
+    "2 for bad arguments.\n";
 
 using sliding::Block;
 using sliding::Board;
@@ -48,12 +53,16 @@ int main(int argc, char** argv) {
   unsigned seed = 2026;
   int count = 40;
   std::string out;
-  const tool::Flag countFlag{"--count", [&count](const char* v) { return (count = std::atoi(v)) > 0; },
-                             tool::ArgStatus::kUnknown};
-  const tool::ArgResult args =
-      tool::ReadArgs(argc, argv, {tool::LooseUnsignedFlag("--seed", seed), countFlag, tool::TextFlag("--out", out)});
+  int attempts = 0;
+  const tool::ArgResult args = tool::ReadArgs(
+      argc, argv,
+      {tool::SeedFlag("--seed", seed), tool::WholeFlag("--count", count, 1, 1000),
+       tool::WholeFlag("--attempts", attempts, 1, 100000), tool::TextFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
-  if (args.status == tool::ArgStatus::kBadValue) return std::fputs(kHelp, stderr), 2;
+  if (args.status == tool::ArgStatus::kBadValue || args.status == tool::ArgStatus::kMissing) {
+    tool::PrintBadValue("sliding_levelgen", args);
+    return std::fputs(kHelp, stderr), 2;
+  }
   if (args.status != tool::ArgStatus::kDone) {
     std::fprintf(stderr, "sliding_levelgen: bad argument '%s'\n%s", args.arg.c_str(), kHelp);
     return 2;
@@ -65,7 +74,10 @@ int main(int argc, char** argv) {
   };
   std::vector<Found> found;
   std::set<std::string> seen;
-  for (int attempt = 0; attempt < 900; ++attempt) {
+  // The search's budget: boards tried in proportion to the levels asked (the shipped 40 levels
+  // try all 900), so a small request ends soon.
+  if (attempts == 0) attempts = std::min(900, 23 * count);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     Board b = RandomBoard(rng);
     if (b.isGoal()) continue;
     auto goal = sliding::UmSolverCore::solve(b, 20000);

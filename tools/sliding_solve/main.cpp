@@ -25,9 +25,12 @@ void Usage(std::ostream& out) {
          "Reads sliding-block level lines, one a line, from FILE or standard input, and prints for\n"
          "each the moves that free the target's way out as ID:STEPS separated by spaces (block id,\n"
          "signed cell count along its axis), none, or error: <reason>.\n"
-         "  --expansions N   give up a level after N expanded boards (prints none)\n"
-         "Exit code: 0 when every line was solved, 1 otherwise, 2 for bad arguments or a FILE that\n"
-         "cannot be read.\n";
+         "  --expansions N   give up a level after N expanded boards (prints none); 0 to\n"
+         "                   1000000000000, 0 (the default) for no limit\n"
+         "A line longer than 1048576 bytes or an input longer than 67108864 bytes ends the run\n"
+         "with a message.\n"
+         "Exit code: 0 when every line was solved, 1 otherwise (also when the input or standard\n"
+         "output fails), 2 for bad arguments or a FILE that cannot be read.\n";
 }
 
 bool SolveLine(const std::string& line, uint64_t budget, std::ostream& out) {
@@ -69,8 +72,10 @@ bool SolveLine(const std::string& line, uint64_t budget, std::ostream& out) {
 int main(int argc, char** argv) {
   unsigned long long budget = 0;
   std::string file;
-  const tool::ArgResult args = tool::ReadArgs(argc, argv, {tool::StoullFlag("--expansions", budget)}, tool::OneFile(file));
+  const tool::ArgResult args = tool::ReadArgs(
+      argc, argv, {tool::WholeFlag("--expansions", budget, 0, 1000000000000LL)}, tool::OneFile(file));
   if (args.status == tool::ArgStatus::kHelp) return Usage(std::cout), 0;
+  tool::PrintBadValue("sliding_solve", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(std::cerr), 2;
   std::ifstream fin;
   std::istream* input = tool::OpenInput("sliding_solve", file, fin);
@@ -78,10 +83,13 @@ int main(int argc, char** argv) {
   std::istream& in = *input;
   bool all = true;
   std::string line;
-  while (std::getline(in, line)) {
+  tool::BoundedLines lines("sliding_solve", in);
+  while (lines.Next(line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (line.empty()) continue;
     all = SolveLine(line, budget, std::cout) && all;
   }
+  if (lines.failed()) return std::cout.flush(), 1;
+  if (!tool::FlushStdout("sliding_solve: ")) return 1;
   return all ? 0 : 1;
 }

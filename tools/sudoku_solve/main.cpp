@@ -4,6 +4,7 @@
 #include <string>
 
 #include "puzzles/colour_sliding_sudoku/sudoku/rules/SudokuGenCore.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -15,8 +16,11 @@ constexpr const char* kHelp =
     "  multiple                    when it has two or more\n"
     "  none                        when it has none (also when its givens conflict)\n"
     "  error: REASON               when the line is malformed\n"
-    "Exit status: 0 when every puzzle had exactly one solution, 1 otherwise, 2 for bad\n"
-    "arguments or an unreadable file.\n";
+    "A line longer than 1048576 bytes or an input longer than 67108864 bytes ends the run\n"
+    "with a message.\n"
+    "Exit status: 0 when every puzzle had exactly one solution, 1 otherwise (also when the\n"
+    "input or standard output fails), 2 for bad arguments or an unreadable file (a directory\n"
+    "among them).\n";
 
 }  // namespace
 
@@ -35,17 +39,13 @@ int main(int argc, char** argv) {
     file = a;
   }
   std::ifstream in;
-  if (!file.empty()) {
-    in.open(file);
-    if (!in) {
-      std::cerr << "sudoku_solve: cannot read " << file << "\n";
-      return 2;
-    }
-  }
-  std::istream& src = file.empty() ? std::cin : in;
+  std::istream* input = tool::OpenInput("sudoku_solve", file, in);
+  if (!input) return 2;
+  std::istream& src = *input;
   bool allUnique = true;
   std::string line;
-  while (std::getline(src, line)) {
+  tool::BoundedLines lines("sudoku_solve", src);
+  while (lines.Next(line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     std::string why;
@@ -63,5 +63,7 @@ int main(int argc, char** argv) {
       std::cout << (n == 0 ? "none" : "multiple") << "\n";
     allUnique = allUnique && n == 1;
   }
+  if (lines.failed()) return std::cout.flush(), 1;
+  if (!tool::FlushStdout("sudoku_solve: ")) return 1;
   return allUnique ? 0 : 1;
 }

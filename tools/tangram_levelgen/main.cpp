@@ -32,7 +32,8 @@ const char* kHelp =
     "Usage: tangram_levelgen --chapter N --seed S --from A --to B [--levels L] [--out FILE]\n"
     "       tangram_levelgen --check FILE\n"
     "Makes a chapter of L (default 50) tangram levels; level i asks for A + (B - A) * i / (L - 1)\n"
-    "pieces. Only levels that pass the level check (pieces at their solution places cover the\n"
+    "pieces (--chapter 0 to 1000000, --seed 0 to 2147483647, 1 <= A <= B <= 16, L 2 to 200).\n"
+    "Only levels that pass the level check (pieces at their solution places cover the\n"
     "board without overlap or gap and each is accepted there; no piece thinner than half a cell)\n"
     "and repeat no earlier level's pieces (also turned or mirrored) are written.\n"
     "Output: the chapter's JSON text form, one level per line:\n"
@@ -43,7 +44,12 @@ const char* kHelp =
 int Check(const std::string& path) {
   return tool::CheckChapterFile(
       "tangram_levelgen", path, [](const std::string& text, std::string* error) { return tangram::ParseChapter(text, error); },
-      [](const auto& level) { return tangram::ValidateShippedLevel(level); }, [](const auto& level) { return level.pieces.size(); });
+      [](const auto& level) {
+        // The bounds first: the full check of a board two billion cells wide would not end.
+        const std::string bounds = tangram::BoundsProblem(level);
+        return bounds.empty() ? tangram::ValidateShippedLevel(level) : bounds;
+      },
+      [](const auto& level) { return level.pieces.size(); });
 }
 
 }  // namespace
@@ -53,8 +59,9 @@ int main(int argc, char** argv) {
   std::string out, check;
   const tool::ArgResult args =
       tool::ReadArgs(argc, argv,
-                     {tool::IntFlag("--chapter", chapter), tool::IntFlag("--seed", seed), tool::IntFlag("--from", from),
-                      tool::IntFlag("--to", to), tool::IntFlag("--levels", count), tool::TextFlag("--out", out),
+                     {tool::WholeFlag("--chapter", chapter, 0, 1000000), tool::WholeFlag("--seed", seed, 0, 2147483647),
+                      tool::WholeFlag("--from", from, 1, 16), tool::WholeFlag("--to", to, 1, 16),
+                      tool::WholeFlag("--levels", count, 2, 200), tool::TextFlag("--out", out),
                       tool::TextFlag("--check", check)});
   if (const auto code = tool::HelpOrFail(args, "tangram_levelgen", kHelp)) return *code;
   if (!check.empty()) return Check(check);

@@ -41,7 +41,8 @@ int Usage(int code) {
          "  with --out, prints \"<index> <n>x<n> track=<n> empty=<n> distractions=<n> slides=<n>\" per "
          "level\n"
          "  --solutions FILE: one line per level, \"<index>:\" then \" <from>><to>\" per slide of its\n"
-         "  shortest solution; levels rise by that length within each board size, the guide level first\n";
+         "  shortest solution; levels rise by that length within each board size, the guide level first\n"
+         "  --seed N from 0 to 4294967295 (default 20261226)\n";
   return code;
 }
 
@@ -143,8 +144,9 @@ int main(int argc, char** argv) {
   std::string out, solutions;
   const tool::ArgResult args = tool::ReadArgs(
       argc, argv,
-      {tool::LooseUnsignedFlag("--seed", seed), tool::TextFlag("--out", out), tool::TextFlag("--solutions", solutions)});
+      {tool::SeedFlag("--seed", seed), tool::TextFlag("--out", out), tool::TextFlag("--solutions", solutions)});
   if (args.status == tool::ArgStatus::kHelp) return Usage(0);
+  tool::PrintBadValue("unroll_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(2);
   std::vector<Made> made;
   {
@@ -196,6 +198,7 @@ int main(int argc, char** argv) {
   text += "]}\n";
   if (out.empty()) {
     std::cout << text;
+    if (!tool::FlushStdout("unroll_levelgen: ")) return 1;
   } else if (!engine::Files::WriteAllAtomic(out, text)) {
     std::cerr << "unroll_levelgen: cannot write " << out << "\n";
     return 2;

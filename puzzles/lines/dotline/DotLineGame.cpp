@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/Log.h"
 #include "framework/LogUtil.h"
 #include "framework/audio/AudioManager.h"
 #include "framework/text/MultiText.h"
@@ -41,6 +42,8 @@ void DotLineGame::ResetGame() {
   lineSet.codec.cellSize = cellSize;
   if (const std::string why = ValidateLevel(*levelData, cellSize); !why.empty()) {
     LogUtil::LogError("DotLineGame: the level record cannot be played: " + why);
+    // Outside the module's bounds: said aloud, as the other modules refuse a record.
+    engine::Log::Error("DotLineGame: level record refused: " + why);
     return;
   }
   SetGameMode(GameUtils::ParseGameMode(levelData->m));

@@ -38,6 +38,36 @@ class BlocksPlay : public BlocksPlayTest {
   void SetUp() override { UseChapter(2, {kThree, kThree, kPlus, kTwo, kRing}); }
 };
 
+TEST_F(BlocksPlayTest, RecordsOutsideTheBoundsAndUnreadableSectionsAreReported) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> level;
+    const char* says;
+  } cases[] = {
+      {"a board of 21 by 21", std::vector<int32_t>(21 * 21, 1), "is more than a side of 20 holds"},
+      {"a free cell", {1, 1, 0, 2}, "a free cell"},
+      {"a value below -1", {1, 1, -7, 2}, "the value -7 is not a cell status"},
+      {"not square", {1, 1, 2}, "is not a square"},
+  };
+  for (const auto& c : cases) {
+    UseChapter(1, {kTwo, c.level});
+    engine::Log::ClearCaptured();
+    ASSERT_TRUE(Play(1, 1)) << c.what;
+    EXPECT_FALSE(loader()->hasLevel()) << c.what;
+    EXPECT_TRUE(loader()->controllers.empty()) << c.what;
+    EXPECT_TRUE(app.LogContains("level 1 of section BLOCKS_1 is refused")) << c.what;
+    EXPECT_TRUE(app.LogContains(c.says)) << c.what;
+  }
+  for (const char* text : {"", "[1,2]", "not json"}) {
+    OverrideSectionText("leveldata/blocks_1", text);
+    InitCatalogue();
+    engine::Log::ClearCaptured();
+    ASSERT_TRUE(Play(1, 0)) << text;
+    EXPECT_FALSE(loader()->hasLevel()) << text;
+    EXPECT_TRUE(app.LogContains("section BLOCKS_1 does not read")) << text;
+  }
+}
+
 TEST_F(BlocksPlayTest, ShippedLevelBuildsBoardPiecesAndOutline) {
   ASSERT_TRUE(Play(1, 3));
   ASSERT_TRUE(loader()->hasLevel());

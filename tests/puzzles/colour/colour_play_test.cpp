@@ -118,6 +118,30 @@ class BlendokuPlayTest : public ::testing::Test {
   OUIEventManager::OnUIEventHandler hintButton;
 };
 
+TEST_F(BlendokuPlayTest, RecordsOutsideTheBoundsAndUnreadableSectionsAreReported) {
+  struct Case {
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"0|99|0,0,0,-1,FF0000,1", "level 0 of section BLENDOKU_2 is refused: grid side 99 is outside 3 to 10"},
+      {"0|2147483647|0,0,0,-1,FF0000,1", "grid side 2147483647 is outside 3 to 10"},
+      {"0|5|0,7,0,-1,FF0000,1", "cell 0 is not at its place"},
+      {"0|5|0,0,0,99,FF0000,1", "names the twin 99"},
+      {"9|5|0,0,0,-1,FF0000,1", "unknown level type 9"},
+      {"", "section BLENDOKU_2 does not read"},
+      {"not|a", "section BLENDOKU_2 does not read"},
+  };
+  for (const auto& k : cases) {
+    static std::string text;
+    text = k.text;
+    BlendokuLevelManager::sectionText = [](int) { return text; };
+    engine::Log::ClearCaptured();
+    ASSERT_TRUE(Play(0)) << k.text;
+    EXPECT_TRUE(app.LogContains(k.says)) << k.text;
+    EXPECT_FALSE(c()->currentLevelData) << k.text;
+  }
+}
+
 TEST_F(BlendokuPlayTest, BoardHoldsAnswerTilesAndChips) {
   ASSERT_TRUE(Play(0));
   EXPECT_EQ(c()->answerControlList.size(), 8u);

@@ -79,6 +79,18 @@ class SudokuPlayTest : public ::testing::Test {
   int completions = 0;
 };
 
+TEST_F(SudokuPlayTest, ValuesOutsideALevelLineAreRefused) {
+  for (const char* bad : {"2147483647", "0", "10", "-3", "20"}) {
+    std::string line = Level({0, 10});
+    line.replace(0, line.find('|'), bad);
+    engine::Log::ClearCaptured();
+    ASSERT_TRUE(Play(line)) << bad;
+    EXPECT_TRUE(app.LogContains("level 1 of section SUDOKU_1 is refused: the value " + std::string(bad) + " of cell 0"))
+        << bad;
+  }
+  EXPECT_EQ(sudoku::LevelLineProblem(sudoku::ParseLevelLine(Level({0, 10}))), "");
+}
+
 TEST_F(SudokuPlayTest, BoardShowsGivenDigitsAndEmptyCellsToFill) {
   ASSERT_TRUE(Play(Level({0, 10})));
   EXPECT_TRUE(app.driver().FindTarget("Sudoku/Canvas/Board/group/r0c0"));
