@@ -75,7 +75,8 @@ const char* UsageText() {
          "  --scene NAME        open the scene NAME instead of Home after start-up (see README)\n"
          "  --section S         the section (catalogue id) set before that scene starts\n"
          "  --level L           the level (0-based) set before that scene starts\n"
-         "  --seed N            seed the slot machine's draws with N (0 to 4294967295) for a repeatable run\n"
+         "  --seed N            seed every draw and shuffle (slot machine, puzzle boards) with N\n"
+         "                      (0 to 4294967295) for a repeatable run\n"
          "  --clock TIME        start the wall clock at TIME, YYYY-MM-DDTHH:MM[:SS][+HH:MM|-HH:MM|Z]\n"
          "                      (local time; without a zone, the system's offset); the clock runs on from it\n"
          "  --help              show this text\n";
