@@ -94,6 +94,9 @@ class SudokuController : public engine::Component {
   void onNumberClick1(const std::string& numberStr, bool fromHint);
   int getCellText(Position pos) const;
   void ColorText();
+  // Night mode's board and keypad colours, taken once before the first board is built.
+  void applyNightColors();
+  bool nightApplied_ = false;
   bool isComplete() const;
   bool isHinted(Position pos) const;
   // The text colour a cell shows now (tests read it).
