@@ -191,11 +191,15 @@ void DotLineTopGraph::Describe(engine::TypeBuilder<DotLineTopGraph>& t) {
 }
 
 void DotLineTopGraph::StartHook() {
+  if (SkinManager::isNightMode()) {
+    // By night the figure is drawn light on the dark panel.
+    lineColor = dotItemColor = engine::Color{0.86f, 0.88f, 0.92f, 1};
+  }
   defaultColorPair = ColorPair{FromColor(lineColor), FromColor(lineColor)};
 }
 
 void DotLineTopGraph::OnDotItemAdded(DotItem* dotItem) {
-  dotItem->SetItemColor(dotItemColor);
+  dotItem->SetItemColor(SkinManager::isNightMode() ? engine::Color{0.86f, 0.88f, 0.92f, 1} : dotItemColor);
 }
 
 void DotLineTopGraph::SetGraphPoints(const std::vector<int>* linePoints) {
