@@ -24,14 +24,7 @@ bool Near(Rgb c, Rgb want, int tolerance) {
 }
 bool Light(Rgb c) { return c.r > 0xC8 && c.g > 0xC8 && c.b > 0xC8; }
 
-const std::string kNightOn =
-    "wait 3\n"
-    "tap CanvasRoot/HomeView/header/btnSetting\n"
-    "wait 2\n"
-    "tap CanvasRoot/SettingView/cardSwitches/rowNightMode/switch\n"
-    "wait 1\n"
-    "tap CanvasRoot/SettingView/header/btnBack\n"
-    "wait 2\n";
+const std::string kNightOn = "wait 3\n" + e2e::kNightModeOn;
 
 class ModulesNightE2E : public e2e::ModuleE2E {
  protected:
@@ -52,19 +45,15 @@ TEST_F(ModulesNightE2E, BoardsTakeThePanelColourByNight) {
       {"BlendokuGame", 20, 1000, {0x26, 0x30, 0x4B}},       // the screen beside the panels
       {"Sudoku", 98, 475, {0x44, 0x50, 0x6F}},             // the empty top-left cell
   };
-  const e2e::AppRun on = RunScript(kNightOn, "");
-  ASSERT_EQ(on.exitCode, 0) << on.output;
-  for (const Case& c : cases) {
-    for (bool night : {true, false}) {
+  // Every board by day first, then night mode is switched on once and every board again.
+  for (bool night : {false, true}) {
+    if (night) {
+      const e2e::AppRun on = RunScript(kNightOn, "");
+      ASSERT_EQ(on.exitCode, 0) << on.output;
+    }
+    for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.scene) + (night ? " by night" : " by day"));
       const std::string shot = (dir / (std::string(c.scene) + (night ? "-night" : "-day") + ".png")).string();
-      if (!night) {
-        const e2e::AppRun off = RunScript(
-            "wait 3\ntap CanvasRoot/HomeView/header/btnSetting\nwait 2\n"
-            "tap CanvasRoot/SettingView/cardSwitches/rowNightMode/switch\nwait 1\n",
-            "");
-        ASSERT_EQ(off.exitCode, 0) << off.output;
-      }
       const e2e::AppRun r = RunScript("wait 3\nscreenshot " + shot + "\n",
                                       std::string("--scene ") + c.scene + " --section 1 --level 5");
       ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -75,10 +64,6 @@ TEST_F(ModulesNightE2E, BoardsTakeThePanelColourByNight) {
         EXPECT_TRUE(Near(p, c.night, 6)) << p.r << "," << p.g << "," << p.b;
       else
         EXPECT_TRUE(Light(p)) << p.r << "," << p.g << "," << p.b;
-      if (!night) {
-        const e2e::AppRun back = RunScript(kNightOn, "");
-        ASSERT_EQ(back.exitCode, 0) << back.output;
-      }
     }
   }
 }
