@@ -31,6 +31,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/world/World.h"
 #include "game/Game.h"
+#include "framework/util/PlayRandom.h"
 
 namespace {
 
@@ -181,7 +182,10 @@ int main(int argc, char** argv) {
     ParseClock(*flags.clock, engine::Clock::UtcOffsetMinutes(), ms, offset);
     engine::Clock::SetOverride(ms, offset);
   }
-  if (flags.seed) timedReward::Random().seed(*flags.seed);
+  if (flags.seed) {
+    timedReward::Random().seed(*flags.seed);
+    PlayRandom::Seed(*flags.seed);  // the puzzle boards' shuffles and draws
+  }
   engine::Log::SetStderrLevel(engine::LogLevel::Warning);
   if (!engine::FontsAvailable()) {
     std::fprintf(stderr, "kivora: the fonts Liberation Sans and WenQuanYi Micro Hei are needed (scripts/setup installs them)\n");

@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "engine/core/Screen.h"
+#include "engine/automation/Script.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/world/Camera.h"
@@ -178,6 +180,39 @@ bool Driver::Drag(const std::vector<std::string>& targets, double seconds, std::
   StepFrames(1);
   return true;
 }
+
+bool Driver::Type(const std::string& target, const std::string& text, std::string* error) {
+  GameObject* g = FindTarget(target);
+  ui::InputField* field = g ? g->GetComponent<ui::InputField>() : nullptr;
+  if (!field) {
+    if (error) *error = g ? "no input field at " + target : "no object at path " + target;
+    return false;
+  }
+  if (!field->isFocused() && !Tap(target, error)) return false;
+  if (!field->isFocused()) {
+    if (error) *error = "the input field at " + target + " takes no input";
+    return false;
+  }
+  Input::FeedText(text);
+  StepFrames(1);
+  return true;
+}
+
+namespace {
+// type TARGET TEXT: the words after the target, joined by single spaces.
+[[maybe_unused]] const bool kTypeCommandAdded = [] {
+  Script::AddCommand(
+      "type", 2, -1,
+      [](const std::vector<std::string>& args, Driver& d) {
+        std::string text;
+        for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
+        std::string error;
+        return d.Type(args[0], text, &error) ? std::string() : error;
+      },
+      "type TARGET TEXT     taps the input field TARGET and types TEXT into it (\"key return\" ends the edit)");
+  return true;
+}();
+}  // namespace
 
 void Driver::Key(const std::string& name) {
   engine::Key k = KeyFromName(name);

@@ -49,6 +49,10 @@ class Driver {
   // frame per leg), releases at the last.
   bool Drag(const std::vector<std::string>& targets, double seconds, std::string* error = nullptr);
   void Key(const std::string& name);
+  // Taps the input field at `target` (which focuses it) and types `text` into it, as the
+  // keyboard would; the edit stays open (a "return" key ends it). False with `error` set when
+  // the target is missing, holds no input field or the field takes no focus.
+  bool Type(const std::string& target, const std::string& text, std::string* error = nullptr);
 
   // Shown text of an object (its text component), empty when it has none.
   std::optional<std::string> TextOf(const GameObject* obj) const;

@@ -17,6 +17,8 @@
 #include "engine/ui/UiSystem.h"
 #include "framework/LogUtil.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/text/MultiText.h"
+#include "framework/text/MultiUtils.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/util/GameUtil.h"
 #include "puzzles/pipes/PlumberLevelManager.h"
@@ -142,10 +144,18 @@ LoadLevelObj LevelGenerator::LoadLevel(const Ls_Pipe* pipes) {
     LogUtil::LogError(std::string("水管关卡加载失败:") + e.what());
     result.param = e.what();
   }
-  bool mul = false;
-  for (auto& c : mCachesPipe)
-    if (c && c->ePipeType() == EPipeType::Last && PipeColors::isMulColor(c->eColor())) mul = true;
-  if (MainUi* ui = MainUi::Instance.get()) ui->SetHasMulColor(mul);
+  // The mixed colours the level's destinations ask for, each once, in mixing order.
+  std::vector<EColor> mixes;
+  for (EColor mixed : {EColor::Green, EColor::Purple, EColor::Orange})
+    for (auto& c : mCachesPipe)
+      if (c && c->ePipeType() == EPipeType::Last && c->eColor() == mixed) {
+        mixes.push_back(mixed);
+        break;
+      }
+  if (MainUi* ui = MainUi::Instance.get()) {
+    ui->SetHasMulColor(!mixes.empty());
+    ui->SetMulColors(mixes);
+  }
   if (!IsEditor && !onLoadLevelCallback.empty()) {
     const bool ok = result.eElevelStatu == ELevelStatu::Success;
     loadCallbackTimer_.Cancel();
@@ -458,6 +468,28 @@ void MainUi::OnDestroy() {
 
 void MainUi::SetHasMulColor(bool isMulColor) {
   if (goMulColorTip) goMulColorTip->SetActive(isMulColor);
+}
+
+std::string MainUi::MixParts(const std::vector<EColor>& mixes) {
+  std::string joined;
+  for (EColor c : mixes) {
+    const char* key = c == EColor::Green ? "pipes_mix_green" : c == EColor::Purple ? "pipes_mix_purple" : "pipes_mix_orange";
+    joined += (joined.empty() ? "" : ", ") + MultiUtils::GetString(key);
+  }
+  return joined;
+}
+
+std::string MainUi::MixText(const std::vector<EColor>& mixes) {
+  return GameUtil::Format(MultiUtils::GetString("pipes_mix_tip"), MixParts(mixes));
+}
+
+void MainUi::SetMulColors(const std::vector<EColor>& mixes) {
+  if (!goMulColorTip || mixes.empty()) return;
+  // The notice names the mixes this level needs (the template's text names green only).
+  if (auto* multi = goMulColorTip->GetComponent<MultiText>())
+    multi->SetFormatText("pipes_mix_tip", std::vector<FormatArg>{FormatArg(MixParts(mixes))});
+  else if (auto* text = goMulColorTip->GetComponent<engine::ui::Text>())
+    text->text = MixText(mixes);
 }
 
 void MainUi::SetTipText(const std::string& txt) {

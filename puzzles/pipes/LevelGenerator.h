@@ -38,6 +38,7 @@
 #include "puzzles/pipes/PipeViews.h"
 #include "puzzles/pipes/rules/LevelChecker.h"
 #include "puzzles/pipes/rules/PipeRecords.h"
+#include "framework/util/PlayRandom.h"
 
 class GuideHand;
 
@@ -70,7 +71,7 @@ class LevelGenerator : public engine::Component, public ILevelCheckerCallBack {
   engine::Ref<GuideHand> guideHand;
   std::deque<engine::Ref<PipeComponent>> guideQueue;
   // Draws cells for the hint (tests may seed it).
-  std::mt19937 random{std::random_device{}()};
+  std::mt19937 random{PlayRandom::NextSeed()};
 
   LoadLevelObj LoadLevel(int sectionId, int levelId);
   LoadLevelObj LoadLevel(int levelId);
@@ -138,6 +139,11 @@ class MainUi : public engine::Component {
   engine::Ref<engine::GameObject> goMulColorTip;
 
   void SetHasMulColor(bool isMulColor);
+  // Shows the mixes `mixes` (Green, Purple, Orange) in the mixed-colour notice.
+  void SetMulColors(const std::vector<EColor>& mixes);
+  // "Two colours meet and mix: blue + red = purple", in the device language.
+  static std::string MixText(const std::vector<EColor>& mixes);
+  static std::string MixParts(const std::vector<EColor>& mixes);
   void SetTipText(const std::string& txt);
   void SetCompleted(bool) {}
   void OnBtnNextClicked();

@@ -238,7 +238,15 @@ void LevelSettleMentView::initPassComplete() {
                                      count, uid));
   SetInteractable(btnAd, AdTool::inst().IsRewardAvaiable());
 
-  if (count == levelId + 1) {
+  // A puzzle module has no world list of its own to finish a section into: after its
+  // section's last level the player goes on to its next section (Next), or, after its last
+  // section, back home (Finish). One way on: the bottom Next goes where the card's button does.
+  moduleLastSection_ = false;
+  if (gameType != GameType::FILL && count == levelId + 1) {
+    moduleLastSection_ = Orvo::GameConfig::IsLastSection(gameType, sectionId);
+    Show(btnComplete, moduleLastSection_);
+    Show(btnNext, !moduleLastSection_);
+  } else if (count == levelId + 1) {
     Show(btnComplete, true);
     Show(btnNext, false);
     isShowBadge = true;
@@ -422,7 +430,26 @@ void LevelSettleMentView::ReturnToSections(int newAchSectionId) {
   });
 }
 
+void LevelSettleMentView::ReturnHome() {
+  Orvo::ContextManager::Instance()->Pop(UIType::LevelSettleMentView, true);
+  OrvoSceneManager::DelayLoadToHome(0.45f, true, nullptr);
+}
+
 void LevelSettleMentView::DelayNext(GameType gameType, int section, int level, bool isNew) {
+  if (gameType != GameType::FILL) {
+    // A module goes on through the level flow: the next level, the first of its next
+    // section, or home after its last section (the fill world list is not its own).
+    if (Orvo::GameConfig::IsLastLevelInSection(gameType, section, level) && Orvo::GameConfig::IsLastSection(gameType, section)) {
+      ReturnHome();
+      return;
+    }
+    if (GameUtil::IsNetworkReachability()) {
+      PlayNextLevel();
+      return;
+    }
+    Orvo::ContextManager::Instance()->Push(std::make_shared<NetworkErrorContext>([] { PlayNextLevel(); }, [] { ReturnHome(); }));
+    return;
+  }
   if (Orvo::GameConfig::IsLastLevelInSection(gameType, section, level)) {
     if (isNew) {
       ReturnToSections(section);
@@ -444,6 +471,11 @@ void LevelSettleMentView::DelayNext(GameType gameType, int section, int level, b
 void LevelSettleMentView::OnCompleteClick() {
   SetInteractable(btnAd, false);
   SetInteractable(btnComplete, false);
+  if (LevelManager::gameType != GameType::FILL) {
+    // A module's last section finished: home, with no fill world badge.
+    CheckStarChanged([] { ReturnHome(); });
+    return;
+  }
   const bool badge = isShowBadge;
   // A section finished for the first time is celebrated by the list; its fireworks wait
   // for the badge over it to close.
@@ -499,7 +531,8 @@ void LevelSettleMentView::showAdDelay() {
 void LevelSettleMentView::ShowBottomButtons(bool visible, float scale) {
   for (auto* b : {closeBtn.get(), shareBtn.get(), nextBtn.get()}) {
     if (!b) continue;
-    b->gameObject()->SetActive(visible);
+    // After a module's last level Finish is the one way on: no Next beside it.
+    b->gameObject()->SetActive(visible && !(b == nextBtn.get() && moduleLastSection_));
     b->transform().SetLocalScale({scale, scale, 1});
   }
 }

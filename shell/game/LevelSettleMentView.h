@@ -140,6 +140,8 @@ class LevelSettleMentView : public Orvo::AnimateView {
   bool showAdAfterClick = true;
   bool levelUp = false;
   bool goNext = false;
+  // The completed level is the last of a puzzle module's last section (Finish goes home).
+  bool moduleLastSection_ = false;
   bool canLevelUp = false;
   bool isNewSectionComp = false;
   int coinCount = 0;
@@ -204,6 +206,7 @@ class LevelSettleMentView : public Orvo::AnimateView {
   static void DelayNext(GameType gameType, int section, int level, bool isNew);
   static void PlayNextLevel();
   static void ReturnToSections(int newAchSectionId);
+  static void ReturnHome();
 
   struct Attached {
     engine::Ref<engine::ui::Button> button;

@@ -155,6 +155,21 @@ TEST_F(BlocksE2E, ProgressAndStarsOfABlocksLevelSurviveARestart) {
   EXPECT_EQ(r2.output.find("reload gameLevelData failured"), std::string::npos) << r2.output;
 }
 
+// The last level of the first section: the card shows one way on, Next (no Finish, no fill
+// world badge), and Next opens the first level of the blocks' next section.
+TEST_F(BlocksE2E, TheLastLevelOfASectionGoesOnToTheNextSection) {
+  std::string script = "wait 3\n" + SolveScript(1, 49) + "wait 3\n";
+  script += "expect-active " + kResult + "btnNext\n";
+  script += "expect-inactive " + kResult + "btnComplete\n";
+  script += "wait 2\nexpect-active CanvasRoot/LevelSettleMentView/bottomButtons/nextBtn\n";
+  script += "tap " + kResult + "btnNext\nwait 3\n";
+  script += "expect-text " + kFrame + "header/txtLevel Regular - 1\n";
+  script += "expect-active BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel\n";
+  const AppRun r = Play(script, "--scene BlocksLevelLoader --section 1 --level 49");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("CompleteBadgeView"), std::string::npos) << r.output;
+}
+
 TEST_F(BlocksE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
   // A section of the catalogue whose text yields no level (its cached file does not
   // decipher): the board opens empty and the run says why.

@@ -63,6 +63,35 @@ TEST_F(ColourE2E, ShippedLevelSolvedByDragsShowsTheResult) {
   e2e::KeepScreen(shot, "colour-play.png");
 }
 
+// The tray is shuffled from the app's --seed: the same seed lays the same tray out (the same
+// picture), another seed another one, so a script can find a chip where it was last time.
+TEST_F(ColourE2E, TheSeedLaysTheTrayOut) {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/colour/sections/blendoku_1.json");
+  std::string line;
+  int level = -1;
+  for (int i = 0; level < 0 && std::getline(in, line); ++i) {
+    if (i == 0 || line.rfind("0|", 0) != 0) continue;
+    int open = 0;
+    std::stringstream cells(line.substr(line.find('|', 2) + 1));
+    std::string cell;
+    while (std::getline(cells, cell, ';')) open += !cell.empty() && cell.back() == '0';
+    if (open >= 5) level = i;
+  }
+  ASSERT_GE(level, 0) << "a level with five chips in the tray";
+  auto tray = [&](int seed, const std::string& name) {
+    const std::string shot = (dir / (name + ".png")).string();
+    const auto r = Play("wait 2.5\nexpect-active " + kChip + "5\nscreenshot " + shot + "\n",
+                        "--scene BlendokuGame --section 1 --level " + std::to_string(level) + " --seed " +
+                            std::to_string(seed));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return e2e::ReadFileText(shot);
+  };
+  const std::string first = tray(7, "seven"), again = tray(7, "seven-again"), other = tray(8, "eight");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == again) << "the same seed, the same tray";
+  EXPECT_FALSE(first == other) << "another seed, another tray";
+}
+
 TEST_F(ColourE2E, RulesViewOfANewLevelTypeOpensOverTheBoardAndCloses) {
   const std::string shot = (dir / "rules.png").string();
   const std::string script =

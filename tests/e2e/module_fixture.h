@@ -69,6 +69,15 @@ inline std::vector<int> SelectAreaOrder(int count, int level) {
   return order;
 }
 
+// Script lines that switch night mode on from home (settings, its switch, back).
+inline const std::string kNightModeOn =
+    "tap CanvasRoot/HomeView/header/btnSetting\n"
+    "wait 2\n"
+    "tap CanvasRoot/SettingView/cardSwitches/rowNightMode/switch\n"
+    "wait 1\n"
+    "tap CanvasRoot/SettingView/header/btnBack\n"
+    "wait 2\n";
+
 // The level flow's frame and result views, by their paths in the scene.
 inline const std::string kGameFrame = "CanvasRoot/GameView/";
 inline const std::string kLevelResult = "CanvasRoot/LevelSettleMentView/contObj/";

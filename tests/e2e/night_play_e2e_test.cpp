@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "tests/e2e/module_fixture.h"
 #include "tests/e2e/run_app.h"
 #include "tests/e2e/world_one.h"
 
@@ -54,13 +55,7 @@ bool Near(Rgb c, Rgb want, int tolerance) {
   return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
 }
 
-const std::string kNightOn =
-    "tap CanvasRoot/HomeView/header/btnSetting\n"
-    "wait 2\n"
-    "tap CanvasRoot/SettingView/cardSwitches/rowNightMode/switch\n"
-    "wait 1\n"
-    "tap CanvasRoot/SettingView/header/btnBack\n"
-    "wait 2\n";
+const std::string kNightOn = e2e::kNightModeOn;
 
 // On the 1080 x 1920 canvas: a point of the first level's middle cell (the last one its
 // answer fills) off the cell's centre, a point of the pause dialog's "Levels" button face

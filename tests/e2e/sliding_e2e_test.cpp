@@ -65,20 +65,21 @@ class SlidingE2E : public e2e::ModuleE2E {
   e2e::AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
-TEST_F(SlidingE2E, ShippedLevelSolvedByDraggingShowsTheResult) {
-  const int level = 12;
+// The script lines that play a shipped level to its end along the solver's moves (`shot`,
+// when given, is taken before the target leaves).
+std::string SolveScript(int level, const std::string& shot = "") {
   const std::string line = LevelLine(level);
-  ASSERT_FALSE(line.empty());
+  EXPECT_FALSE(line.empty());
   std::vector<Block> blocks = BlocksOf(line);
   const std::string moves = Moves(line);
-  ASSERT_FALSE(moves.empty()) << "tools/sliding_solve gave nothing for " << line;
-  ASSERT_NE(moves, "none");
+  EXPECT_FALSE(moves.empty()) << "tools/sliding_solve gave nothing for " << line;
+  EXPECT_NE(moves, "none");
   std::string script = "wait 2\nexpect-active UnblockMeGame/Canvas/Board/blocks/target\n";
   std::stringstream items(moves);
   std::string item;
   while (items >> item) {
     int id = 0, steps = 0;
-    ASSERT_EQ(std::sscanf(item.c_str(), "%d:%d", &id, &steps), 2) << item;
+    if (std::sscanf(item.c_str(), "%d:%d", &id, &steps) != 2) break;
     Block& b = blocks.at(static_cast<size_t>(id - 1));
     const float r1 = static_cast<float>(b.row + (b.horizontal ? 0 : steps));
     const float c1 = static_cast<float>(b.col + (b.horizontal ? steps : 0));
@@ -86,14 +87,47 @@ TEST_F(SlidingE2E, ShippedLevelSolvedByDraggingShowsTheResult) {
               " over 0.8\nwait 0.2\n";
     (b.horizontal ? b.col : b.row) += steps;
   }
-  const std::string shot = (dir / "sliding.png").string();
-  script += "screenshot " + shot + "\n";
+  if (!shot.empty()) script += "screenshot " + shot + "\n";
   const Block& t = blocks.front();
   script += "drag " + Point(static_cast<float>(t.row), static_cast<float>(t.col)) + " " +
             Point(static_cast<float>(t.row), static_cast<float>(t.col) + 1.5f) + " over 0.3\n";
+  return script;
+}
+
+// A middle level to its result, and Next to the following level.
+TEST_F(SlidingE2E, ALevelsResultLeadsToTheFollowingLevel) {
+  // The target slides out through the exit before the level completes.
+  std::string script = SolveScript(20) + "wait 1\n";
+  script += e2e::ResultOnceThenNextScript("", "Beginner - 22");
+  script += "expect-active UnblockMeGame/Canvas/Board/blocks/target\n";
+  const auto r = Play(script, "--scene UnblockMeGame --section 1 --level 20");
+  EXPECT_EQ(r.exitCode, 0) << script << r.output;
+}
+
+// The section's last level is the module's last: the card shows Finish alone (no Next beside
+// it, no world badge after it) and Finish goes home, not to the fill puzzle's world list.
+TEST_F(SlidingE2E, TheLastLevelFinishesHome) {
+  std::string script = SolveScript(39);
+  script += "wait 3\nexpect-active " + kResult + "btnComplete\n";
+  script += "expect-inactive " + kResult + "btnNext\n";
+  script += "wait 2\nexpect-inactive CanvasRoot/LevelSettleMentView/bottomButtons/nextBtn\n";
+  const std::string shot = (dir / "sliding-result.png").string();
+  script += "screenshot " + shot + "\n";
+  script += "tap " + kResult + "btnComplete\nwait 3\n";
+  script += "expect-active CanvasRoot/HomeView\n";
+  const auto r = Play(script, "--scene UnblockMeGame --section 1 --level 39");
+  EXPECT_EQ(r.exitCode, 0) << script << r.output;
+  EXPECT_EQ(r.output.find("SectionSelectView"), std::string::npos) << r.output;
+  e2e::KeepScreen(shot, "sliding-result.png");
+}
+
+TEST_F(SlidingE2E, ShippedLevelSolvedByDraggingShowsTheResult) {
+  const int level = 12;
+  const std::string shot = (dir / "sliding.png").string();
+  std::string script = SolveScript(level, shot);
   script += "wait 3\nexpect-active " + kResult + "btnNext\n";
   const auto r = Play(script, "--scene UnblockMeGame --section 1 --level " + std::to_string(level));
-  EXPECT_EQ(r.exitCode, 0) << moves << "\n" << script << r.output;
+  EXPECT_EQ(r.exitCode, 0) << script << r.output;
   e2e::KeepScreen(shot, "sliding-play.png");
 }
 

@@ -69,6 +69,40 @@ TEST_F(ScriptFixture, ExpectationsReportTheFailingLine) {
   EXPECT_FALSE(r.ok) << "an inactive target cannot be tapped";
 }
 
+// `type` focuses an input field and types the rest of the line into it; a target that is no
+// input field, or a field that takes no input, fails the line.
+TEST_F(ScriptFixture, TypeWritesTextIntoAnInputField) {
+  auto* f = GameObject::Create("fieldName", root.canvasObject, true);
+  f->transform().SetSizeDelta({600, 120});
+  f->transform().SetAnchoredPosition({0, 300});
+  f->AddComponent<ui::Image>();
+  auto* input = f->AddComponent<ui::InputField>();
+  auto* shown = GameObject::Create("label", f, true)->AddComponent<ui::Text>();
+  shown->raycastTarget = false;
+  input->textComponent = shown;
+  std::vector<std::string> ended;
+  input->onEndEdit.AddListener([&](const std::string& t) { ended.push_back(t); });
+  app.StepFrames(1);
+  auto r = RunText("type CanvasRoot/fieldName level   one\nexpect-text CanvasRoot/fieldName/label level one\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(input->text(), "level one");
+  EXPECT_TRUE(input->isFocused());
+  r = RunText("type CanvasRoot/fieldName  2\nkey return\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(input->text(), "level one2");
+  EXPECT_EQ(ended, std::vector<std::string>{"level one2"});
+
+  r = RunText("type CanvasRoot/txtTitle words\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("no input field"), std::string::npos) << r.error;
+  input->interactable = false;
+  r = RunText("wait 0\ntype CanvasRoot/fieldName words\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("line 2"), std::string::npos) << r.error;
+  EXPECT_EQ(input->text(), "level one2");
+  EXPECT_FALSE(RunText("type CanvasRoot/fieldName\n").ok) << "a text is needed";
+}
+
 TEST_F(ScriptFixture, ASecondaryTapDoesNotFireAButton) {
   auto r = RunText("tap2 CanvasRoot/btnPlay\nframes 2\n");
   ASSERT_TRUE(r.ok) << r.error;

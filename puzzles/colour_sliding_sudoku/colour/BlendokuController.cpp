@@ -179,7 +179,7 @@ void BlendokuController::ConnectTile(GameItemController* tile) {
 
 void BlendokuController::Init() {
   if (!currentLevelData) return;
-  board = Blendoku::Board::Build(*currentLevelData, TipItemIndex, rng);
+  board = Blendoku::Board::Build(*currentLevelData, TipItemIndex, Rng());
   if (board.chaosRanOut)
     LogUtil::LogError("BlendokuController.Init: the chaos order ran out; a cell starts empty");
   auto sizeOf = [](const engine::Ref<engine::GameObject>& go) {

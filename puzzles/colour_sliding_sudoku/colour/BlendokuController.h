@@ -38,6 +38,7 @@
 #include "framework/ui/BaseView.h"
 #include "puzzles/colour_sliding_sudoku/colour/BlendokuTiles.h"
 #include "puzzles/colour_sliding_sudoku/colour/rules/BlendokuBoard.h"
+#include "framework/util/PlayRandom.h"
 
 class GuideHand;
 
@@ -47,7 +48,11 @@ class BlendokuController : public engine::Component {
   // When set, the win calls it instead of LevelManager::levelComplete (tests).
   static inline std::function<void()> completionHandler;
   // The shuffles of every board (chaos order, tray); tests seed it to repeat them.
-  static inline std::mt19937 rng{std::random_device{}()};
+  // The tray's shuffles: seeded from the app's play sequence when first used (PlayRandom).
+  static std::mt19937& Rng() {
+    static std::mt19937 rng{PlayRandom::NextSeed()};
+    return rng;
+  }
 
   // Scene settings.
   engine::Ref<engine::GameObject> answerArea, selectArea, root, GuideLayout, contentLayout, HintLayout;

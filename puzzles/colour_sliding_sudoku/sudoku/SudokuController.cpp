@@ -10,6 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "framework/LogUtil.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/skin/SkinManager.h"
+#include "framework/util/ColorUtil.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIType.h"
 #include "puzzles/colour_sliding_sudoku/sudoku/SudokuLevelManager.h"
@@ -87,8 +89,28 @@ void SudokuController::reloadData() {
 
 // ---- Board ----
 
+void SudokuController::applyNightColors() {
+  if (nightApplied_ || !SkinManager::isNightMode()) return;
+  nightApplied_ = true;
+  // The board at night: the panel colour of the screens, white figures, and the marks
+  // (selection, row and box, hint) as darker tints of their day colours.
+  cellNormal = ColorUtil::HexToColor("44506FFF");
+  cellRegion = ColorUtil::HexToColor("56648AFF");
+  cellSelect = ColorUtil::HexToColor("3D6CB8FF");
+  cellHint = ColorUtil::HexToColor("3E7A5AFF");
+  txtNormal = ColorUtil::HexToColor("FFFFFFFF");
+  txtInput = ColorUtil::HexToColor("9CC4FFFF");
+  for (auto& key : numberInputs)
+    if (engine::GameObject* go = key.get()) {
+      if (auto* img = go->GetComponent<engine::ui::Image>()) img->color = cellNormal;
+      if (go->childCount() > 0)
+        if (auto* text = go->GetChild(0)->GetComponent<engine::ui::Text>()) text->color = txtInput;
+    }
+}
+
 void SudokuController::initUI() {
   engine::StopRoutine(winRoutine_);
+  applyNightColors();
   std::optional<sudoku::Grid> level = SudokuLevelManager::getLevel(LevelManager::currentSection, LevelManager::currentLevel);
   for (auto& [pos, cell] : cellCache)
     if (engine::GameObject* go = cell.get()) {

@@ -41,6 +41,7 @@
 #include "framework/ui/BaseContext.h"
 #include "framework/ui/BaseView.h"
 #include "puzzles/colour_sliding_sudoku/sudoku/rules/SudokuGenCore.h"
+#include "framework/util/PlayRandom.h"
 
 class GuideHand;
 
@@ -78,7 +79,7 @@ class SudokuController : public engine::Component {
   Position guideCellPos;
   int guideStep = 0;
   int guideAnswer = 0;
-  std::mt19937 rng{std::random_device{}()};
+  std::mt19937 rng{PlayRandom::NextSeed()};
 
   void onNumberClick(const std::string& numberStr) { onNumberClick1(numberStr, false); }
   void onCellSelected(Position pos);
@@ -93,6 +94,9 @@ class SudokuController : public engine::Component {
   void onNumberClick1(const std::string& numberStr, bool fromHint);
   int getCellText(Position pos) const;
   void ColorText();
+  // Night mode's board and keypad colours, taken once before the first board is built.
+  void applyNightColors();
+  bool nightApplied_ = false;
   bool isComplete() const;
   bool isHinted(Position pos) const;
   // The text colour a cell shows now (tests read it).

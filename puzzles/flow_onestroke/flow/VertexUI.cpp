@@ -3,12 +3,13 @@
 #include <random>
 
 #include "puzzles/flow_onestroke/flow/FlowGameController.h"
+#include "framework/util/PlayRandom.h"
 
 namespace flow {
 
 namespace {
 std::mt19937& Rng() {
-  static std::mt19937 rng{std::random_device{}()};
+  static std::mt19937 rng{PlayRandom::NextSeed()};
   return rng;
 }
 void Show(const engine::Ref<engine::ui::Image>& img, bool visible) {

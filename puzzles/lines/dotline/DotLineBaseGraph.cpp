@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
+#include "framework/skin/SkinManager.h"
 
 namespace DotLine {
 
@@ -51,7 +52,11 @@ void DotLineBaseGraph::CalculateSquareRect() {
   const engine::Vec3 pos = transform().position();
   squareRect = {pos.x - width / 2, pos.y + height / 2, width, height};
   if (squareBg) {
-    if (auto* r = squareBg->GetComponent<engine::SpriteRenderer>()) r->size = {width, height};
+    if (auto* r = squareBg->GetComponent<engine::SpriteRenderer>()) {
+      r->size = {width, height};
+      // The board's panel takes the screens' panel colour, by night too.
+      r->color = SkinManager::isNightMode() ? engine::Color{0x44 / 255.f, 0x50 / 255.f, 0x6F / 255.f, 1} : engine::Color::White();
+    }
   }
 }
 
@@ -186,11 +191,15 @@ void DotLineTopGraph::Describe(engine::TypeBuilder<DotLineTopGraph>& t) {
 }
 
 void DotLineTopGraph::StartHook() {
+  if (SkinManager::isNightMode()) {
+    // By night the figure is drawn light on the dark panel.
+    lineColor = dotItemColor = engine::Color{0.86f, 0.88f, 0.92f, 1};
+  }
   defaultColorPair = ColorPair{FromColor(lineColor), FromColor(lineColor)};
 }
 
 void DotLineTopGraph::OnDotItemAdded(DotItem* dotItem) {
-  dotItem->SetItemColor(dotItemColor);
+  dotItem->SetItemColor(SkinManager::isNightMode() ? engine::Color{0.86f, 0.88f, 0.92f, 1} : dotItemColor);
 }
 
 void DotLineTopGraph::SetGraphPoints(const std::vector<int>* linePoints) {

@@ -21,6 +21,7 @@
 #include "engine/world/SpriteRenderer.h"
 #include "puzzles/lines/common/BoardCameraLayer.h"
 #include "puzzles/lines/dotline/rules/DotLineTypes.h"
+#include "framework/util/PlayRandom.h"
 
 namespace DotLine {
 
@@ -127,7 +128,7 @@ class DotLineConfigs : public engine::Component {
   std::vector<ColorPair> colorPairs;
   bool hasBounceCurve = false;
   std::vector<int> indexArray;
-  std::mt19937 random{std::random_device{}()};
+  std::mt19937 random{PlayRandom::NextSeed()};
 
   void OnEnable() override;
   std::vector<ColorPair> RandomColor(int size);

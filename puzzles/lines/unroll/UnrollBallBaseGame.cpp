@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/world/Camera.h"
 #include "framework/LogUtil.h"
+#include "framework/skin/SkinManager.h"
 
 namespace UnrollBall {
 
@@ -47,7 +48,11 @@ void UnrollBallBaseGame::CaclulateSize() {
     const engine::Vec3 pos = transform().position();
     squareRect = {pos.x - width / 2, pos.y + height / 2, width, height};
     if (squareBg) {
-      if (auto* bg = squareBg->GetComponent<engine::SpriteRenderer>()) bg->size = {width, height};
+      if (auto* bg = squareBg->GetComponent<engine::SpriteRenderer>()) {
+        bg->size = {width, height};
+        // The board's panel takes the screens' panel colour, by night too.
+        bg->color = SkinManager::isNightMode() ? engine::Color{0x44 / 255.f, 0x50 / 255.f, 0x6F / 255.f, 1} : engine::Color::White();
+      }
     }
   }
   const float n = static_cast<float>(std::max(1, cellSize));

@@ -1,9 +1,10 @@
 #include "puzzles/shapes/common/ShapeRandom.h"
+#include "framework/util/PlayRandom.h"
 
 #include <memory>
 
 std::mt19937& ShapeRandom::Generator() {
-  static std::mt19937 rng{std::random_device{}()};
+  static std::mt19937 rng{PlayRandom::NextSeed()};
   return rng;
 }
 

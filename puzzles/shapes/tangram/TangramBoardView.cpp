@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/world/MeshRenderer2D.h"
+#include "framework/skin/SkinManager.h"
+#include "framework/util/ColorUtil.h"
 #include "puzzles/shapes/tangram/TangramAreaUtils.h"
 
 void TangramBoardView::Describe(engine::TypeBuilder<TangramBoardView>& t) {
@@ -38,16 +40,21 @@ void TangramBoardView::Rebuild() {
   drawnCells_ = N;
   const TangramLayoutMath::Board b = area->board();
   const float pad = b.W * 0.02f;
-  Quad(root, "boardPanel", b.sx - pad, b.sy - pad, b.sx + b.W + pad, b.sy + b.W + pad, panelColor, -100);
+  // By night the board and the tray take the screens' panel colour and the cells a lighter
+  // tint of it.
+  const bool night = SkinManager::isNightMode();
+  const engine::Color panel = night ? ColorUtil::HexToColor("44506FFF") : panelColor;
+  const engine::Color cellShade = night ? ColorUtil::HexToColor("56648AFF") : cellColor;
+  Quad(root, "boardPanel", b.sx - pad, b.sy - pad, b.sx + b.W + pad, b.sy + b.W + pad, panel, -100);
   const float cell = b.cell(), gap = cell * 0.03f;
   for (int r = 0; r < N; ++r)
     for (int c = 0; c < N; ++c)
       Quad(root, "cell" + std::to_string(r) + "-" + std::to_string(c), b.sx + c * cell + gap, b.sy + r * cell + gap,
-           b.sx + (c + 1) * cell - gap, b.sy + (r + 1) * cell - gap, cellColor, -99);
+           b.sx + (c + 1) * cell - gap, b.sy + (r + 1) * cell - gap, cellShade, -99);
   const auto s = area->selectArea();
   const engine::Vec2 bounds = area->getGameSelectBounds();
   const engine::Vec3 centre = area->getGameSelectCenter();
   const float spad = bounds.y * 0.04f;
   Quad(root, "selectPanel", centre.x - bounds.x / 2 - spad, s.centerY - bounds.y / 2 - spad,
-       centre.x + bounds.x / 2 + spad, s.centerY + bounds.y / 2 + spad, panelColor, -100);
+       centre.x + bounds.x / 2 + spad, s.centerY + bounds.y / 2 + spad, panel, -100);
 }

@@ -66,7 +66,7 @@ class BlendokuPlayTest : public ::testing::Test {
     OPrefs::DeleteKey(OPrefs::KEY_BLENDOKU_HINT_SHOW_TIMES);
     BlendokuLevelManager::sectionText = [](int) { return kSection; };
     BlendokuController::completionHandler = [this] { ++completions; };
-    BlendokuController::rng.seed(11);
+    BlendokuController::Rng().seed(11);
     hintButton = OUIEventManager::OnUIEventHandler(
         [this](OUIEvent& e) { hintOn = e.m_eventParams.bool_param1 ? 1 : 0; });
     OUIEventManager::Instance()->AddUIEventListener(enUIEventID::UI_Set_GameHitButtonInteractable,

@@ -198,6 +198,45 @@ TEST_F(PipesPlay, ColoursFollowTheSources) {
   EXPECT_EQ(colour->listImages[0]->color.ToHex(), ToEngine(PipeColors::GetColor(C::Green)).ToHex());
 }
 
+// The mixed-colour notice names the mixes the level's destinations ask for (it used to say
+// "blue + yellow = green" on every mixing level), and hides on a level with none.
+TEST_F(PipesPlay, TheMixNoticeNamesTheMixesTheLevelNeeds) {
+  struct Case {
+    std::vector<C> destinations;
+    std::string shown;  // "" : the notice is hidden
+  };
+  const std::vector<Case> cases = {
+      {{C::Blue}, ""},
+      {{C::Green}, "Two colours meet and mix: blue + yellow = green"},
+      {{C::Purple}, "Two colours meet and mix: blue + red = purple"},
+      {{C::Orange}, "Two colours meet and mix: yellow + red = orange"},
+      {{C::Orange, C::Purple}, "Two colours meet and mix: blue + red = purple, yellow + red = orange"},
+  };
+  // One section holds every case's level (the board keeps the section it read).
+  Section section;
+  section.Id = 1;
+  for (size_t k = 0; k < cases.size(); ++k) {
+    std::vector<Ls_Point> points{P(1, 1, 1, 0, C::Blue), P(1, 1, 1, 5, C::Red)};
+    std::vector<int> destinations;
+    for (size_t i = 0; i < cases[k].destinations.size(); ++i) {
+      points.push_back(P(2, 2, 2, 20 + static_cast<int>(i), cases[k].destinations[i]));
+      destinations.push_back(20 + static_cast<int>(i));
+    }
+    section.Levels.push_back(Level(static_cast<int>(k), points, {0, 5}, destinations));
+  }
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    ASSERT_TRUE(Open(section, static_cast<int>(k)));
+    MainUi* ui = MainUi::Instance.get();
+    ASSERT_TRUE(ui && ui->goMulColorTip);
+    EXPECT_EQ(ui->goMulColorTip->activeSelf(), !c.shown.empty()) << c.shown;
+    if (c.shown.empty()) continue;
+    auto* text = ui->goMulColorTip->GetComponent<engine::ui::Text>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace pipestest
 

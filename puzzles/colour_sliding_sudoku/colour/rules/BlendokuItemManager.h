@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "puzzles/colour_sliding_sudoku/colour/rules/BlendokuLevel.h"
+#include "framework/util/PlayRandom.h"
 
 namespace Blendoku {
 
@@ -98,7 +99,7 @@ class BlendokuItemManager {
   int needCloneIndex = -1;
   Rgba randomColor{0, 0, 0, 0};
   // Draws the twin mark colours; seeded by the editor, or by a tool for repeatable output.
-  std::mt19937 rng{std::random_device{}()};
+  std::mt19937 rng{PlayRandom::NextSeed()};
 
   void setCellCount(int count) { cellCount = count; }
   std::vector<EditorCell*>& GetAllItemList() { return allItemList; }

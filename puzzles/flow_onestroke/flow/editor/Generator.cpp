@@ -10,13 +10,14 @@
 #include "framework/LogUtil.h"
 #include "puzzles/flow_onestroke/flow/editor/UIContoller.h"
 #include "puzzles/flow_onestroke/flow/rules/FlowGenerator.h"
+#include "framework/util/PlayRandom.h"
 
 namespace flow {
 
 namespace {
 
 std::mt19937& Rng() {
-  static std::mt19937 rng{std::random_device{}()};
+  static std::mt19937 rng{PlayRandom::NextSeed()};
   return rng;
 }
 

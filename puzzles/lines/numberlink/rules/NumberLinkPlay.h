@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "puzzles/lines/numberlink/rules/NumberLinkBoard.h"
+#include "framework/util/PlayRandom.h"
 
 namespace NumberLink {
 
@@ -32,7 +33,7 @@ class PlayBoard : public Board {
   std::function<void(GameMessage)> gameMesssageEvent;
   int hintLimit = 2;
   std::map<PairKey, int> hintPointLineDict;
-  std::mt19937 random{std::random_device{}()};
+  std::mt19937 random{PlayRandom::NextSeed()};
 
   void SetLevelData(std::shared_ptr<NumberLinkLevel> level);
   // Loads levelData afresh; false when there is none or it does not validate.
