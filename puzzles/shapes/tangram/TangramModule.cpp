@@ -15,6 +15,7 @@
 #include "puzzles/shapes/tangram/authoring/TangramLevelGenerator2.h"
 #include "puzzles/shapes/tangram/authoring/TangramLevelSelector.h"
 #include "puzzles/shapes/tangram/rules/TangramChcekCollisionUtils.h"
+#include "puzzles/shapes/tangram/rules/TangramLevelGenerator.h"
 #include "shell/guide/GuideHand.h"
 #include "shell/settings/SettingsRegistration.h"
 #include "shell/widgets/ShellWidgets.h"
@@ -26,6 +27,7 @@ void RegisterTangramModule() {
   RegisterGuideHandComponents();
   RegisterShellSettingsComponents();
   TangramChcekCollisionUtils::ErrorLog = [](const std::string& text) { LogUtil::LogError(text); };
+  TangramLevelGenerator::Log = [](const std::string& text) { LogUtil::Log(text); };
 
   engine::ComponentRegistry::Register<TangramTouchInput>("TangramTouchInput");
   engine::ComponentRegistry::Register<TangramAreaUtils>("TangramAreaUtils");
