@@ -38,5 +38,6 @@ void RegisterTangramModule() {
   engine::ComponentRegistry::Register<TangramLevelLoader>("TangramLevelLoader");
   engine::ComponentRegistry::Register<TangramLevelGenerator2>("TangramLevelGenerator2");
   engine::ComponentRegistry::Register<TangramLevelSelector>("TangramLevelSelector");
+  engine::ComponentRegistry::Register<TangramLevelSelectorItem>("TangramLevelSelectorItem");
   tangram::RegisterTangramTextures();
 }
