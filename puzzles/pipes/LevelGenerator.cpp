@@ -22,6 +22,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/util/GameUtil.h"
 #include "puzzles/pipes/PlumberLevelManager.h"
+#include "puzzles/pipes/rules/PipeRecording.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/guide/GuideHand.h"
 
@@ -121,6 +122,7 @@ LoadLevelObj LevelGenerator::LoadLevel(const Ls_Pipe* pipes) {
       MaxRow = mCurrentLevel->MaxRow;
       MaxCell = mCurrentLevel->MaxCell;
     }
+    PipeRecording::SetBaseDirectedDenseGraph(MaxRow, MaxCell);
     GenEmptyGrid(MaxRow, MaxCell);
     if (fault.empty()) {
       for (const Ls_Point& p : mCurrentLevel->Pipes) {

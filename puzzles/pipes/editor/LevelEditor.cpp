@@ -135,7 +135,8 @@ void LevelEditor::SetTextErrorInfo(const std::string& text) {
 }
 
 void LevelEditor::ResetDrawing(int size) {
-  graph_ = DenseGraph(size * size);
+  PipeRecording::SetBaseDirectedDenseGraph(size, size);
+  PipeRecording::Clear();
   pathEndPoints.clear();
   dragValue.clear();
   tempControlList.clear();
@@ -221,7 +222,7 @@ void LevelEditor::DrawingFromBoard() {
   }
   // A loaded four-way cell keeps the style it was saved with, whatever order its neighbours
   // were read in.
-  for (const auto& [v, dirs] : GenDirecions(graph_, MaxRow, MaxCell)) {
+  for (const auto& [v, dirs] : GenDirecions(graph(), MaxRow, MaxCell)) {
     if (dirs.size() != 4) continue;
     bool straight = false;
     for (PipeComponent* c : ActivePieces()) {
@@ -235,21 +236,19 @@ void LevelEditor::DrawingFromBoard() {
 }
 
 void LevelEditor::AddCell(int v) {
-  if (InGrid(v)) graph_.AddVertex(v);
+  if (InGrid(v)) PipeRecording::AddVertex(EColor::White, v);
 }
 
 void LevelEditor::RemoveCell(int v) {
-  if (!graph_.RemoveVertex(v)) return;
+  if (!PipeRecording::RemoveVertext(EColor::White, v)) return;
   fourWayStyle_.erase(v);
   pathEndPoints.erase(std::remove_if(pathEndPoints.begin(), pathEndPoints.end(), [v](const PathNode& p) { return p.Value == v; }),
                       pathEndPoints.end());
 }
 
-void LevelEditor::Join(int a, int b) {
-  const int dr = std::abs(a / MaxCell - b / MaxCell), dc = std::abs(a % MaxCell - b % MaxCell);
-  if (dr + dc != 1) return;  // only grid neighbours join
-  graph_.AddEdge(a, b);
-}
+// Joins two drawn cells whatever their places: a join of cells that are not neighbours, or of
+// a cell to itself, gets its line but gives no direction and so no piece side.
+void LevelEditor::Join(int a, int b) { PipeRecording::AddEdge(EColor::White, a, b); }
 
 namespace {
 bool Held(engine::Key k) { return engine::Input::GetKey(k); }
@@ -261,8 +260,10 @@ bool LevelEditor::IsEndpointCell(int v) const {
   return false;
 }
 
-// One step of a stroke on cell v: a press on a drawn cell with no stroke erases it; else the
-// cell joins the stroke's last cell (a drawn one) or is drawn and joined (a new one).
+// One step of a stroke on cell v: a press on a drawn cell with no stroke erases it; a drawn
+// cell met during a stroke joins the stroke's last cell as it is (a fast move can join cells
+// that are not neighbours, a return into the same cell joins it to itself); a new cell is
+// drawn and the stroke's consecutive neighbouring cells joined where an end has no join yet.
 void LevelEditor::StrokeStep(int v) {
   if (!InGrid(v) || IsEndpointCell(v)) return;
   if (Drawn(v)) {
@@ -275,7 +276,17 @@ void LevelEditor::StrokeStep(int v) {
   } else {
     AddCell(v);
     dragValue.push_back(v);
-    if (dragValue.size() >= 2) Join(dragValue[dragValue.size() - 2], v);
+    std::vector<std::pair<int, int>> partners;  // vertex -> partner, each vertex once
+    auto mapped = [&partners](int x) {
+      return std::any_of(partners.begin(), partners.end(), [x](const auto& p) { return p.first == x; });
+    };
+    for (size_t i = 0; i + 1 < dragValue.size(); ++i) {
+      const int a = dragValue[i], b = dragValue[i + 1];
+      if (!PipeRecording::ValidEdge(a, b)) continue;
+      if (!mapped(a)) partners.emplace_back(a, b);
+      if (!mapped(b)) partners.emplace_back(b, a);
+    }
+    for (auto [a, b] : partners) Join(a, b);  // an existing join is refused
   }
   Convert();
 }
@@ -288,7 +299,6 @@ void LevelEditor::EditorCellDown(int v) {
 
 void LevelEditor::EditorCellEnter(int v) {
   if (IDragPipes::IsDragEndPipe() || LeftControlPressed || !pressing_) return;
-  if (!dragValue.empty() && dragValue.back() == v) return;
   StrokeStep(v);
 }
 
@@ -335,13 +345,12 @@ void LevelEditor::EditorCellClick(int v, int button) {
     if (tempControlList.size() < 2) return;
     const int a = tempControlList[0], b = tempControlList[1];
     tempControlList.clear();
-    const int dr = std::abs(a / MaxCell - b / MaxCell), dc = std::abs(a % MaxCell - b % MaxCell);
-    if (dr + dc != 1) {
+    if (!PipeRecording::ValidEdge(a, b)) {
       LogUtil::LogError("边不合法");
       return;
     }
     if (Joined(a, b)) {
-      graph_.RemoveEdge(a, b);
+      PipeRecording::RemoveEdge(EColor::White, a, b);
     } else {
       AddCell(a);
       AddCell(b);
@@ -413,7 +422,7 @@ void LevelEditor::RemovePiecesOf(int v) {
 void LevelEditor::Convert() {
   DropChecker();
   // Directions towards the joined grid neighbours, in the order those neighbours were drawn.
-  const CellDirections drawn = GenDirecions(graph_, MaxRow, MaxCell);
+  const CellDirections drawn = GenDirecions(graph(), MaxRow, MaxCell);
   auto directions = [&drawn](int v) {
     for (const auto& [w, dirs] : drawn)
       if (w == v) return dirs;
@@ -428,7 +437,7 @@ void LevelEditor::Convert() {
   // The cells joined to two or more neighbours, in the drawing's order.
   CellDirections greater;
   std::set<int> ends;
-  for (int v : graph_.Vertices()) {
+  for (int v : graph().Vertices()) {
     std::vector<EDirection> dirs = directions(v);
     if (dirs.size() >= 2) greater.emplace_back(v, std::move(dirs));
     else if (endpointAt(v)) ends.insert(v);
@@ -515,7 +524,7 @@ void LevelEditor::Convert() {
     for (const InnerConnector& l : lines->GetInnerConnectors())
       if (!Joined(l.Source, l.Destination)) stale.emplace_back(l.Source, l.Destination);
     for (auto [a, b] : stale) lines->RemoveLine(EColor::White, a, b);
-    for (auto [a, b] : graph_.Edges()) lines->DrawLine(EColor::White, a, b);
+    for (auto [a, b] : graph().Edges()) lines->DrawLine(EColor::White, a, b);
   }
   if (mEditState == EEditorState::Save) {
     mEditState = EEditorState::Save;

@@ -8,7 +8,8 @@
 // shuffles it (state Save), and saves it into the authoring file (EditorSession).
 //
 // Contract:
-// - The drawing is a graph of cells; after every change the board is rebuilt from it: a cell
+// - The drawing is PipeRecording's White graph; every change of it goes through the store and
+//   raises its change events; after every change the board is rebuilt from it: a cell
 //   joined to two or three neighbours gets the ordinary piece opening exactly towards them,
 //   four neighbours two straights (or two bends North-West and East-South once switched), an
 //   endpoint cell with at most one join its endpoint (the dropped piece itself, turned to
@@ -41,6 +42,7 @@
 #include "puzzles/pipes/LevelGenerator.h"
 #include "puzzles/pipes/editor/PipeEditorSession.h"
 #include "puzzles/pipes/rules/DenseGraph.h"
+#include "puzzles/pipes/rules/PipeRecording.h"
 
 namespace Plumber {
 
@@ -97,8 +99,8 @@ class LevelEditor : public LevelGenerator {
   // turns once the level has passed its check; with Left Control two neighbouring picks are
   // joined, or split when joined. Left Alt wins over Left Control.
   void EditorCellClick(int v, int button) override;
-  bool Joined(int a, int b) const { return graph_.HasEdge(a, b); }
-  const DenseGraph& drawing() const { return graph_; }
+  bool Joined(int a, int b) const { return graph().HasEdge(a, b); }
+  const DenseGraph& drawing() const { return graph(); }
   const std::vector<int>& stroke() const { return dragValue; }
   const std::vector<int>& controlPicks() const { return tempControlList; }
   const std::vector<PathNode>& endPoints() const { return pathEndPoints; }
@@ -139,8 +141,8 @@ class LevelEditor : public LevelGenerator {
   void ResetDrawing(int size);
   void DrawingFromBoard();
   void Convert();
-  bool InGrid(int v) const { return v >= 0 && v < graph_.Capacity(); }
-  bool Drawn(int v) const { return graph_.ContainsVertex(v); }
+  bool InGrid(int v) const { return v >= 0 && v < graph().Capacity(); }
+  bool Drawn(int v) const { return graph().ContainsVertex(v); }
   void AddCell(int v);
   void RemoveCell(int v);
   void Join(int a, int b);
@@ -155,8 +157,10 @@ class LevelEditor : public LevelGenerator {
   std::unique_ptr<EditorSession> session_;
   EEditorState mEditState = EEditorState::None;
   std::string message_;
-  DenseGraph graph_;  // the drawn cells and their joins
-  std::vector<PathNode> pathEndPoints;
+  // The drawn cells and their joins: the White graph of PipeRecording; the endpoints are its
+  // pathEndPoints.
+  static DenseGraph& graph() { return PipeRecording::GetGraph(EColor::White); }
+  static inline std::vector<PathNode>& pathEndPoints = PipeRecording::pathEndPoints;
   bool pressing_ = false;
   std::vector<int> dragValue;        // the stroke being drawn
   std::vector<int> tempControlList;  // Left Control picks

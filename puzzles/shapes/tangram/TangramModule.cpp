@@ -2,6 +2,7 @@
 
 #include "engine/scene/Registry.h"
 #include "engine/ui/Ui.h"
+#include "framework/LogUtil.h"
 #include "framework/ui/ViewComponents.h"
 #include "puzzles/lines/common/BoardCameraLayer.h"
 #include "puzzles/shapes/tangram/TangramAreaUtils.h"
@@ -13,6 +14,8 @@
 #include "puzzles/shapes/tangram/TangramTouchInput.h"
 #include "puzzles/shapes/tangram/authoring/TangramLevelGenerator2.h"
 #include "puzzles/shapes/tangram/authoring/TangramLevelSelector.h"
+#include "puzzles/shapes/tangram/rules/TangramChcekCollisionUtils.h"
+#include "puzzles/shapes/tangram/rules/TangramLevelGenerator.h"
 #include "shell/guide/GuideHand.h"
 #include "shell/settings/SettingsRegistration.h"
 #include "shell/widgets/ShellWidgets.h"
@@ -23,6 +26,8 @@ void RegisterTangramModule() {
   RegisterShellWidgetComponents();
   RegisterGuideHandComponents();
   RegisterShellSettingsComponents();
+  TangramChcekCollisionUtils::ErrorLog = [](const std::string& text) { LogUtil::LogError(text); };
+  TangramLevelGenerator::Log = [](const std::string& text) { LogUtil::Log(text); };
 
   engine::ComponentRegistry::Register<TangramTouchInput>("TangramTouchInput");
   engine::ComponentRegistry::Register<TangramAreaUtils>("TangramAreaUtils");
@@ -33,5 +38,6 @@ void RegisterTangramModule() {
   engine::ComponentRegistry::Register<TangramLevelLoader>("TangramLevelLoader");
   engine::ComponentRegistry::Register<TangramLevelGenerator2>("TangramLevelGenerator2");
   engine::ComponentRegistry::Register<TangramLevelSelector>("TangramLevelSelector");
+  engine::ComponentRegistry::Register<TangramLevelSelectorItem>("TangramLevelSelectorItem");
   tangram::RegisterTangramTextures();
 }

@@ -11,6 +11,7 @@
 #include "framework/LogUtil.h"
 #include "puzzles/shapes/tangram/TangramAreaUtils.h"
 #include "puzzles/shapes/tangram/TangramLevelManager.h"
+#include "puzzles/shapes/tangram/rules/TangramChcekCollisionUtils.h"
 #include "puzzles/shapes/tangram/rules/TangramLayoutMath.h"
 
 namespace {
@@ -88,13 +89,35 @@ void TangramLevelGenerator2::init() {
   if (cellCountView) cellCountView->SetTextWithoutNotify("");
   if (level) level->text = kTitle + std::to_string(modifyIndex + 1);
   model.reset(TangramLayoutMath::OLD_CELL_COUNT);
+  scheduleGrid();
+}
+
+void TangramLevelGenerator2::scheduleGrid() {
+  gridShown_ = false;
+  redraw();
+  // The grid lines follow 0.2 s later, once per reset.
+  const int reset = ++resets_;
+  engine::Ref<TangramLevelGenerator2> self(this);
+  engine::Invoke(this, 0.2f, [self, reset] {
+    if (self && self->resets_ == reset) self->initData();
+  });
+}
+
+void TangramLevelGenerator2::initData() {
+  LogUtil::Log("=====initData start");
+  gridShown_ = true;
   redraw();
 }
 
 void TangramLevelGenerator2::clear() { init(); }
 
 void TangramLevelGenerator2::undo() {
-  if (model.undo()) redraw();
+  const size_t starts = model.pieceIndex().size(), pieces = model.pieceDatas().size();
+  if (!model.undo()) return;
+  if (model.pieceIndex().size() < starts)
+    LogUtil::Log("清掉下一个节点的开始信息" + std::to_string(model.pieceIndex().size()));
+  if (model.pieceDatas().size() < pieces) LogUtil::Log("去掉图形数据" + std::to_string(model.pieceDatas().size()));
+  redraw();
 }
 
 void TangramLevelGenerator2::toggleObstacle() {
@@ -111,7 +134,7 @@ void TangramLevelGenerator2::setCellCount() {
   }
   TangramAreaUtils::setCellCount(model.cellCount());
   if (level) level->text = kTitle + std::to_string(modifyIndex + 1);
-  redraw();
+  scheduleGrid();
 }
 
 void TangramLevelGenerator2::save() {
@@ -167,18 +190,54 @@ void TangramLevelGenerator2::releaseAt(engine::Vec3 world) {
   const float cell = gridSide / static_cast<float>(std::max(n, 1));
   const float fx = (world.x - (gridCentre.x - gridSide / 2)) / cell, fy = (world.y - (gridCentre.y - gridSide / 2)) / cell;
   if (model.obstacleMode) {
-    if (model.obstacleClick({fx, fy, 0}) > 0) redraw();
+    obstacleAt(engine::Input::pointerPosition(), world, fx, fy);
     return;
   }
   const int column = static_cast<int>(std::lround(fx)), row = static_cast<int>(std::lround(fy));
   if (std::abs(fx - static_cast<float>(column)) > 0.34f || std::abs(fy - static_cast<float>(row)) > 0.34f) return;
   const TangramDrawing::Click r = model.click(row, column);
+  if (r == TangramDrawing::Click::Closed) {
+    // The winding of every point drawn so far, as the closing click saw it.
+    LogUtil::Log(std::string("===========逆时针，") +
+                 (TangramDrawing::PointsAreCounterClockwise(model.selectPoints()) ? "True" : "False"));
+  }
   if (r == TangramDrawing::Click::Refused) showToast(model.message());
   if (r != TangramDrawing::Click::Ignored) redraw();
 }
 
+void TangramLevelGenerator2::obstacleAt(engine::Vec2 screen, engine::Vec3 world, float fx, float fy) {
+  auto text = [](float x, float y, float z) {
+    return TangramChcekCollisionUtils::PointText({x, y, z});
+  };
+  LogUtil::LogError("================xxxxxxx");
+  LogUtil::LogError("================mousePosition: " + text(screen.x, screen.y, 0));
+  LogUtil::LogError("================worldMousPosition: " + text(world.x, world.y, world.z));
+  const engine::Vec3 c0 = nodePosition(0, 0), c1 = nodePosition(model.cellCount(), 0),
+                     c2 = nodePosition(model.cellCount(), model.cellCount()), c3 = nodePosition(0, model.cellCount());
+  LogUtil::LogError("================corners: " + text(c0.x, c0.y, 0) + " " + text(c1.x, c1.y, 0) + " " +
+                    text(c2.x, c2.y, 0) + " " + text(c3.x, c3.y, 0));
+  std::vector<bool> before;
+  for (const auto& p : model.pieceDatas()) before.push_back(p.isObstacle);
+  if (model.obstacleClick({fx, fy, 0}) <= 0) return;
+  const auto& starts = model.pieceIndex();
+  for (size_t i = 0; i < model.pieceDatas().size(); ++i) {
+    if (before[i] || !model.pieceDatas()[i].isObstacle) continue;
+    LogUtil::Log("============" + std::to_string(i));
+    const int from = i < starts.size() ? starts[i] : 0;
+    const int to = i + 1 < starts.size() ? starts[i + 1] : static_cast<int>(model.selectPoints().size());
+    for (int k = from + 1; k < to; ++k) LogUtil::Log("???????????" + std::to_string(k));
+  }
+  redraw();
+}
+
 void TangramLevelGenerator2::Update() {
-  if (!engine::Input::pointerUp() || !gameObject()->activeInHierarchy()) return;
+  if (!gameObject()->activeInHierarchy()) return;
+  if (engine::Input::secondaryUp() && !model.obstacleMode) {
+    LogUtil::LogError("================OnPointerDown");
+    undo();
+    return;
+  }
+  if (!engine::Input::pointerUp()) return;
   const engine::Vec2 p = engine::Input::pointerPosition();
   if (!engine::ui::EventSystem::RaycastAll(p).empty()) return;
   engine::Camera* cam = camera ? camera.get() : engine::Camera::main();
@@ -199,7 +258,7 @@ void TangramLevelGenerator2::redraw() {
     return engine::Vec2{p.x, p.y};
   };
   const engine::Color gridColor{0.78f, 0.79f, 0.8f, 1}, ink{0.28f, 0.29f, 0.31f, 1}, blue{0, 0, 1, 1};
-  for (int i = 0; i <= n; ++i) {
+  for (int i = 0; i <= n && gridShown_; ++i) {
     const engine::Vec3 a = nodePosition(i, 0), b = nodePosition(i, n), c = nodePosition(0, i), d = nodePosition(n, i);
     Bar(root, {a.x, a.y}, {b.x, b.y}, cell * 0.03f, gridColor, -50);
     Bar(root, {c.x, c.y}, {d.x, d.y}, cell * 0.03f, gridColor, -50);

@@ -13,7 +13,13 @@
 //   of side `gridSide` centred at `gridCentre`, grid lines, the drawn segments, closed pieces
 //   filled, obstacle pieces outlined in pure blue. A pointer release that is not over a UI
 //   element picks the node within a third of a cell of it (obstacle mode: marks the piece
-//   under it).
+//   under it). A release of the secondary button takes back the newest click (not in
+//   obstacle mode), wherever the pointer is.
+// - The grid lines are drawn 0.2 s after each reset ("=====initData start").
+// - Log lines: "===========逆时针，" and the winding when a piece closes, the undo's
+//   "================OnPointerDown" (error), "清掉下一个节点的开始信息" and "去掉图形数据" with
+//   the new counts, and the obstacle click's error lines (pointer, world point, grid corners)
+//   with "============" for each marked piece and "???????????" for each recoloured segment.
 // - back(): onBack when set (the level selector's modifyBack), else a fresh drawing.
 // - save(): the drawing's level is handed to onSaved when set (the level selector), else
 //   written into the authoring chapter file "ChapterData_<chapterIndex>.json" at position
@@ -65,6 +71,7 @@ class TangramLevelGenerator2 : public engine::Component {
   // A pointer release at a world point (the mouse watcher's step).
   void releaseAt(engine::Vec3 world);
   engine::Vec3 nodePosition(int row, int column) const;
+  bool gridShown() const { return gridShown_; }
   void redraw();
 
   static void Describe(engine::TypeBuilder<TangramLevelGenerator2>& t);
@@ -77,5 +84,10 @@ class TangramLevelGenerator2 : public engine::Component {
 
  private:
   void bind(const char* name, void (TangramLevelGenerator2::*op)());
+  void initData();
+  void scheduleGrid();
+  void obstacleAt(engine::Vec2 screen, engine::Vec3 world, float fx, float fy);
   engine::Ref<engine::GameObject> drawn_;
+  bool gridShown_ = false;  // the grid lines, drawn 0.2 s after a reset
+  int resets_ = 0;          // a late grid belongs to the reset that scheduled it
 };

@@ -234,7 +234,6 @@ void TangramLevelSelector::modifyBack() {
   if (editorDrawing) editorDrawing->SetActive(false);
   if (selectPanel) selectPanel->SetActive(true);
   if (previews) previews->SetActive(true);
-  TangramAreaUtils::setCellCount(TangramLayoutMath::OLD_CELL_COUNT);
   refresh();
 }
 
@@ -268,18 +267,33 @@ void TangramLevelSelector::drawPreview(int i, const tangram::LevelData& level) {
   if (!box || !drawn_) return;
   engine::Vec2 c[4];
   box->transform().GetWorldCorners(c);
-  const int n = tangram::CellsOf(level);
-  const float side = c[2].x - c[0].x;
-  const float scale = side / static_cast<float>(n);
+  TangramLevelSelectorItem* item = cell->GetOrAddComponent<TangramLevelSelectorItem>();
+  item->bindLevel(first + i, level, c[2].x - c[0].x);
+  const float scale = item->getScale();
   for (const auto& piece : level.pieces) {
     engine::GameObject* go = engine::GameObject::Create("outline", drawn_.get());
     go->SetLayer(drawn_->layer());
     auto* m = go->AddComponent<engine::MeshRenderer2D>();
-    const float cx = static_cast<float>(piece.centerIndex % n) + 0.5f, cy = static_cast<float>(piece.centerIndex / n) + 0.5f;
-    for (const auto& v : piece.vertexs) m->points.push_back({c[0].x + (v.x + cx) * scale, c[0].y + (v.y + cy) * scale});
+    const TangramVec3 centre = item->getCenterPos(piece);
+    for (const auto& v : piece.vertexs)
+      m->points.push_back({c[0].x + (v.x + centre.x) * scale, c[0].y + (v.y + centre.y) * scale});
     m->fill = false;
     m->outline = true;
     m->outlineWidth = 0.03f;
     m->outlineColor = engine::Color::Black();
   }
 }
+
+void TangramLevelSelectorItem::bindLevel(int position, const tangram::LevelData& level, float side) {
+  idx = position;
+  levelData = level;
+  cellCount = level.cellCount > 0 ? level.cellCount : TangramLayoutMath::OLD_CELL_COUNT;
+  previewSide = side;
+}
+
+TangramVec3 TangramLevelSelectorItem::getCenterPos(const TangramPieceData& pieceData) const {
+  const int n = std::max(cellCount, 1);
+  return {static_cast<float>(pieceData.centerIndex % n) + 0.5f, static_cast<float>(pieceData.centerIndex / n) + 0.5f, 0};
+}
+
+float TangramLevelSelectorItem::getScale() const { return previewSide / static_cast<float>(std::max(cellCount, 1)); }

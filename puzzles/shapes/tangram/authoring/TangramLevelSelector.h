@@ -15,7 +15,8 @@
 // - Each cell shows position + 1, its selection (btnPick, "已选" / "未选") and a black outline
 //   preview of the level's movable pieces in the world (300 canvas units across); its
 //   btnModify opens the editor on that position (modifyItem); the editor's save puts its level
-//   there (modifyComplete), its back button returns without change (modifyBack).
+//   there (modifyComplete), its back button returns without change (modifyBack); a cell
+//   count typed in the editor stays in force until the editor is shown again.
 // Main thread only.
 #pragma once
 
@@ -29,6 +30,22 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "puzzles/shapes/tangram/rules/TangramAuthoring.h"
+
+// One cell of the list: the level it shows and the arithmetic of its outline preview.
+// getCenterPos: the middle of a piece's centre cell on the level's grid; getScale: the
+// preview's side over the cell count (a cell count of 0 reads as OLD_CELL_COUNT, 10).
+class TangramLevelSelectorItem : public engine::Component {
+ public:
+  tangram::LevelData levelData;
+  int idx = 0;
+  int cellCount = 10;
+  float previewSide = 300;  // the preview's side in the units it is drawn in
+
+  // Takes the level shown at position idx.
+  void bindLevel(int position, const tangram::LevelData& level, float side);
+  TangramVec3 getCenterPos(const TangramPieceData& pieceData) const;
+  float getScale() const;
+};
 
 class TangramLevelSelector : public engine::Component {
  public:

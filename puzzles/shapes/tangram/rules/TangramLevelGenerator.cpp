@@ -6,6 +6,7 @@
 #include <random>
 
 #include "puzzles/shapes/common/ShapeRandom.h"
+#include "puzzles/shapes/tangram/rules/TangramChcekCollisionUtils.h"
 #include "puzzles/shapes/tangram/rules/TangramCheckCollision.h"
 #include "puzzles/shapes/tangram/rules/TangramLayoutMath.h"
 #include "puzzles/shapes/tangram/rules/TangramPolygon.h"
@@ -37,6 +38,13 @@ float ShapAreaUtils::computArea(const std::vector<TangramVec3>& vertexs) {
   }
   return sum;
 }
+
+namespace {
+void Say(const std::string& line) {
+  if (TangramLevelGenerator::Log) TangramLevelGenerator::Log(line);
+}
+std::string Point(const TangramVec3& p) { return TangramChcekCollisionUtils::PointText(p); }
+}  // namespace
 
 TangramLevelGenerator::TangramLevelGenerator(Source ints, RealSource reals)
     : ints_(std::move(ints)), reals_(std::move(reals)) {}
@@ -77,11 +85,14 @@ TangramChapterData TangramLevelGenerator::generate(int pieceCount) {
       if (ok && !computeVertexs(p)) ok = false;
     if (ok) ok = convertLevelData(level);
     if (!ok) {
+      Say("转换失败");
       ++failures_;
       continue;
     }
+    Say("转换成功" + std::to_string(chapter.levels.size()));
     chapter.levels.push_back(std::move(level));
   }
+  Say("结束，总共计算" + std::to_string(attempts_) + "次， 其中失败" + std::to_string(failures_) + "次");
   return chapter;
 }
 
@@ -109,6 +120,7 @@ std::vector<TangramPieceData> TangramLevelGenerator::split(int pieceCount) {
 }
 
 std::vector<int> TangramLevelGenerator::selectTwoNumber(int start, int end) {
+  Say("normalStart: " + std::to_string(start) + " end: " + std::to_string(end));
   std::vector<int> list;
   for (int i = start; i < end; ++i) list.push_back(i);
   if (list.size() < 2) return {start, start};
@@ -171,6 +183,7 @@ std::vector<TangramPieceData> TangramLevelGenerator::splitToTwo(const TangramPie
   const auto& K = ori.vertexs;
   const int n = static_cast<int>(K.size());
   if (n < 3) return {ori};
+  Say("随机找点1");
   const std::vector<int> ab = selectTwoNumber(0, n - 1);
   const int a = ab[0], b = ab[1];
   const TangramVec3 P1 = findRandomPosOnLine(K[static_cast<size_t>(a)], K[static_cast<size_t>(a + 1)]);
@@ -183,14 +196,18 @@ std::vector<TangramPieceData> TangramLevelGenerator::splitToTwo(const TangramPie
     const int c = ori.concaveIndex;
     const int l = selectNumberExcept(0, n, c);
     if (l < 0) return {ori};
+    Say("v: " + std::to_string(l));
     const int i = std::min(l, c), j = std::max(l, c);
     add(A, 0, i);
     add(A, j, n - 1);
+    Say("length: " + std::to_string(n) + " getConcaveIndex()" + std::to_string(c));
+    for (int x = i; x <= j; ++x) Say("i: " + std::to_string(x));
     add(B, i, j);
   } else {
     const int k = ints_(1, 10);
     if (k <= 4) {
       const TangramVec3 pos = findRandomPosOnLine(P1, P2);
+      Say("随机找点2");
       const std::vector<int> ab2 = selectTwoNumber(0, n - 1);
       const int a2 = ab2[0], b2 = ab2[1];
       add(A, 0, a2);
@@ -238,8 +255,9 @@ bool TangramLevelGenerator::computeVertexs(TangramPieceData& piece) {
 
 bool TangramLevelGenerator::convertLevelData(tangram::LevelData& level) {
   const int n = N();
-  std::vector<std::vector<TangramVec3>> copies;
-  for (const auto& p : level.pieces) copies.push_back(p.vertexs);
+  // The pieces as they came in: a failure anywhere, the final vertex step included, gives
+  // each its corners, centre cell and triangles back together.
+  const std::vector<TangramPieceData> copies = level.pieces;
   for (auto& p : level.pieces) {
     const float ox = static_cast<float>(p.centerIndex % n) + 0.5f, oy = static_cast<float>(p.centerIndex / n) + 0.5f;
     for (auto& v : p.vertexs) v = {v.x + ox, v.y + oy, 0};
@@ -263,9 +281,16 @@ bool TangramLevelGenerator::convertLevelData(tangram::LevelData& level) {
     }
   }
   bool failed = false;
-  for (auto& piece : level.pieces) {
+  for (size_t pi = 0; pi < level.pieces.size(); ++pi) {
     if (failed) break;
-    for (auto& v : piece.vertexs) v = {std::floor(v.x), std::floor(v.y), 0};
+    auto& piece = level.pieces[pi];
+    Say("===========pieces " + std::to_string(pi));
+    for (size_t vi = 0; vi < piece.vertexs.size(); ++vi) {
+      TangramVec3& v = piece.vertexs[vi];
+      const TangramVec3 old = v;
+      v = {std::floor(v.x), std::floor(v.y), 0};
+      Say("===========vertexs " + std::to_string(vi) + "原始:" + Point(old) + " 最终" + Point(v));
+    }
     const auto& V = piece.vertexs;
     const size_t m = V.size();
     for (size_t i = 0; i < m && !failed; ++i)
@@ -280,7 +305,11 @@ bool TangramLevelGenerator::convertLevelData(tangram::LevelData& level) {
       if (!computeVertexs(piece)) failed = true;
     if (!failed) return true;
   }
-  for (size_t i = 0; i < level.pieces.size(); ++i) level.pieces[i].vertexs = copies[i];
+  for (size_t i = 0; i < level.pieces.size(); ++i) {
+    level.pieces[i].vertexs = copies[i].vertexs;
+    level.pieces[i].centerIndex = copies[i].centerIndex;
+    level.pieces[i].triangles = copies[i].triangles;
+  }
   return false;
 }
 
@@ -305,7 +334,10 @@ bool TangramLevelGenerator::deleteUnNeededPos(std::vector<TangramVec3>& v) {
       const TangramVec3& B = v[(i + 1) % n];
       const TangramVec3& C = v[(i + 2) % n];
       if (CC::IsPointOnLine(A, B, C) || CC::IsPointOnLine(B, A, C) || CC::IsPointOnLine(C, A, B)) {
-        if (n == 3) return false;
+        if (n == 3) {
+          Say("================error" + std::to_string(n));
+          return false;
+        }
         v.erase(v.begin() + static_cast<std::ptrdiff_t>((i + 1) % n));
         removed = true;
         break;

@@ -14,6 +14,10 @@
 // - An outline that cannot be triangulated: its area is 0 (so it is cut last), the
 //   right-angled cut's inside test is false (the cut is abandoned), and the conversion's
 //   final vertex step fails the level. A concave three-corner outline is not cut.
+// - A failed conversion gives every piece back its corners, centre cell and triangles, so a
+//   dropped level's pieces stay as they came in.
+// - The steps log what they do through Log ("转换成功", "转换失败", the closing count, the
+//   cut and conversion traces).
 // Includes nothing of the engine.
 #pragma once
 
@@ -60,6 +64,9 @@ class TangramLevelGenerator {
   static bool convertLevelData(tangram::LevelData& levelData);
   static void setPieceOutRectangle(TangramPieceData& piece);
   static bool deleteUnNeededPos(std::vector<TangramVec3>& vertexs);
+
+  // Receives the generator's log lines (unset: nothing).
+  static inline std::function<void(const std::string&)> Log;
 
   const std::string& error() const { return error_; }
   int attempts() const { return attempts_; }
