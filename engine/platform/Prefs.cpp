@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -53,6 +55,15 @@ struct Store {
 
 std::mutex gMutex;
 std::unique_ptr<Store> gStore;
+
+// The open group of writes (Prefs::Transaction): its depth, whether its BEGIN took (else its
+// writes commit one by one), and whether a write of it failed (it was rolled back then).
+struct Group {
+  int depth = 0;
+  bool begun = false;
+  bool failed = false;
+};
+Group gGroup;
 
 // The first saving problem of the run, and whether the listener has been told of it.
 std::mutex gProblemMutex;
@@ -199,6 +210,7 @@ std::string MoveAside(const std::string& path) {
 
 bool OpenLocked(const std::string& path) {
   gStore.reset();
+  gGroup.begun = false;  // closing the file ended its open group
   if (!path.empty()) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) Files::CreateDirectories(parent);
@@ -252,13 +264,39 @@ Store* Current() {
 // A test hook: makes every commit fail as a full disk would.
 bool gFailWrites = false;
 
+// Counts the commits that reached the file; at the one KIVORA_KILL_AT_COMMIT names the
+// process is killed, so tests can stop the app at every commit of a flow.
+void AfterCommit() {
+  static const long target = [] {
+    const char* v = std::getenv("KIVORA_KILL_AT_COMMIT");
+    return v && *v ? std::strtol(v, nullptr, 10) : 0L;
+  }();
+  static long count = 0;
+  if (target > 0 && ++count == target) std::raise(SIGKILL);
+}
+
+// Ends a failed group: what it wrote is rolled back, and its later writes are refused.
+void FailGroup(Store* s) {
+  gGroup.failed = true;
+  if (s && s->db && !sqlite3_get_autocommit(s->db)) Exec(s->db, "ROLLBACK");
+}
+
 bool Step(Store* s, sqlite3_stmt* st, const char* what, const std::string& key) {
+  const bool grouped = gGroup.depth > 0 && gGroup.begun;
+  if (grouped && gGroup.failed) {
+    Log::Errorf("prefs: {} '{}' skipped: its group of writes failed", what, key);
+    return false;
+  }
   int rc = gFailWrites ? SQLITE_FULL : sqlite3_step(st);
-  if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+    if (!grouped && !s->path.empty()) AfterCommit();
+    return true;
+  }
   const std::string error = gFailWrites ? sqlite3_errstr(rc) : sqlite3_errmsg(s->db);
   const std::string problem = "prefs: " + std::string(what) + " '" + key + "' failed: " + error;
   Log::Error(problem);
   RecordProblem(problem + "; progress may not be saved");
+  if (grouped) FailGroup(s);
   return false;
 }
 
@@ -309,6 +347,7 @@ bool Prefs::Open(const std::string& path) {
 void Prefs::Close() {
   std::lock_guard lock(gMutex);
   gStore.reset();
+  gGroup.begun = false;
   std::lock_guard problemLock(gProblemMutex);
   gProblem.clear();
   gProblemTold = false;
@@ -325,6 +364,11 @@ std::string Prefs::SaveProblem() {
   return gProblem;
 }
 
+void Prefs::ReportSaveProblem(const std::string& problem) {
+  RecordProblem(problem);
+  TellProblem();
+}
+
 void Prefs::SetProblemListener(ProblemListener listener) {
   {
     std::lock_guard lock(gProblemMutex);
@@ -336,6 +380,39 @@ void Prefs::SetProblemListener(ProblemListener listener) {
 void Prefs::FailWritesForTests(bool fail) {
   std::lock_guard lock(gMutex);
   gFailWrites = fail;
+}
+
+Prefs::Transaction::Transaction() {
+  TellAfter tell;
+  std::lock_guard lock(gMutex);
+  if (gGroup.depth++ > 0) return;
+  gGroup.failed = false;
+  Store* s = Current();
+  gGroup.begun = s && s->db && Exec(s->db, s->readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
+  if (s && !gGroup.begun)
+    Log::Errorf("prefs: cannot begin a group of writes ({}); they are committed one by one", sqlite3_errmsg(s->db));
+}
+
+Prefs::Transaction::~Transaction() {
+  TellAfter tell;
+  std::lock_guard lock(gMutex);
+  if (--gGroup.depth > 0 || !gGroup.begun) return;
+  gGroup.begun = false;
+  Store* s = gStore.get();
+  if (gGroup.failed || !s) return;
+  if (!Exec(s->db, "COMMIT")) {
+    const std::string problem = std::string("prefs: committing a group of writes failed: ") + sqlite3_errmsg(s->db);
+    Log::Error(problem);
+    RecordProblem(problem + "; progress may not be saved");
+    FailGroup(s);
+    return;
+  }
+  if (!s->path.empty()) AfterCommit();
+}
+
+bool Prefs::InTransaction() {
+  std::lock_guard lock(gMutex);
+  return gGroup.depth > 0;
 }
 
 Prefs::Type Prefs::TypeOf(const std::string& key) {
