@@ -2,35 +2,18 @@
 // (as a run killed then would leave it) never holds a level-up without its coins, a level
 // without its mission count, or a coin count past its cap; groups of writes commit together
 // or not at all; a damaged mission record is kept aside.
-#include <sqlite3.h>
-
 #include <limits>
 
 #include "data/DataHooks.h"
 #include "rewards/tasks/TaskDataDaily.h"
 #include "rewards/tasks/TaskDataDailyLevelComplete.h"
+#include "tests/committed_store.h"
 #include "tests/data/save_fixture.h"
 
 namespace savetest {
 namespace {
 
-// The committed value of key, read through a connection of its own (what another process,
-// or the next run after a kill, reads); "" when absent.
-std::string Committed(const std::string& key) {
-  sqlite3* db = nullptr;
-  std::string out;
-  if (sqlite3_open_v2(engine::Prefs::path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return out;
-}
+using testing_store::Committed;
 
 class FillLevels : public ILevelManager {
  public:
