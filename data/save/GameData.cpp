@@ -429,6 +429,9 @@ int GameData::GetVideoADCountForToday() {
 }
 
 int GameData::DecreaseVideoADCount() {
+  // The day's counters roll first, so the first video of a new day is counted on that day
+  // instead of being wiped by the roll.
+  GetVideoADCountForToday();
   IncreaseVideoADWatchCount();
   return GetVideoADCountForToday();
 }
