@@ -227,5 +227,17 @@ TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
+// A daily record that cannot be written is a failed save: the run says so and a headless run
+// ends with exit status 3, as when the store cannot be written.
+TEST_F(DailyE2E, ADailyRecordThatCannotBeWrittenFailsTheRunsSave) {
+  AppRun r = Play("wait 2\n", kDay1);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  fs::remove(dir + "/DailyManager");
+  fs::create_directories(dir + "/DailyManager/blocked");  // a folder where the record goes
+  r = Play("wait 2\n", kDay1);
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_NE(r.output.find("the daily record could not be saved"), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace e2e
