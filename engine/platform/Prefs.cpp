@@ -57,10 +57,12 @@ std::mutex gMutex;
 std::unique_ptr<Store> gStore;
 
 // The open group of writes (Prefs::Transaction): its depth, whether its BEGIN took (else its
-// writes commit one by one), and whether a write of it failed (it was rolled back then).
+// writes commit one by one), whether it wrote anything, and whether a write of it failed (it
+// was rolled back then).
 struct Group {
   int depth = 0;
   bool begun = false;
+  bool wrote = false;
   bool failed = false;
 };
 Group gGroup;
@@ -289,7 +291,8 @@ bool Step(Store* s, sqlite3_stmt* st, const char* what, const std::string& key) 
   }
   int rc = gFailWrites ? SQLITE_FULL : sqlite3_step(st);
   if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-    if (!grouped && !s->path.empty()) AfterCommit();
+    if (grouped) gGroup.wrote = true;
+    else if (!s->path.empty()) AfterCommit();
     return true;
   }
   const std::string error = gFailWrites ? sqlite3_errstr(rc) : sqlite3_errmsg(s->db);
@@ -387,6 +390,7 @@ Prefs::Transaction::Transaction() {
   std::lock_guard lock(gMutex);
   if (gGroup.depth++ > 0) return;
   gGroup.failed = false;
+  gGroup.wrote = false;
   Store* s = Current();
   gGroup.begun = s && s->db && Exec(s->db, s->readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
   if (s && !gGroup.begun)
@@ -407,7 +411,7 @@ Prefs::Transaction::~Transaction() {
     FailGroup(s);
     return;
   }
-  if (!s->path.empty()) AfterCommit();
+  if (gGroup.wrote && !s->path.empty()) AfterCommit();
 }
 
 bool Prefs::InTransaction() {

@@ -32,8 +32,8 @@
 //
 // Kill hook (tests of durability): when the environment variable KIVORA_KILL_AT_COMMIT holds
 // a number N >= 1, the process sends itself SIGKILL right after its N-th commit to the file
-// (a write outside a group, or a group), before the call returns. Commits that fail do not
-// count.
+// (a write outside a group, or a group that wrote), before the call returns. Commits that
+// fail do not count.
 //
 // Thread: meant for the main thread; calls are serialised by a lock, so a call from another
 // thread is safe but waits.
