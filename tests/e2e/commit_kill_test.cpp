@@ -8,14 +8,15 @@
 // mode that was paid before its record file was written.
 //
 // Flows (each from the same prepared player: five levels of world 1 done today, the unlock
-// reward not yet claimed, the daily announcement seen); the kills start past the commits a
-// start of that player makes alone (the random kill test covers start-up):
+// reward not yet claimed, the daily announcement seen; every commit counts, the start's too,
+// since commits made on a timer fall between the flow's own):
 //   claims  missions: the daily-levels reward, then the unlock reward.
 //   video   home's free-coins video.
 //   daily   the daily challenge's EASY level, its result and the result's video.
 //   levels  the sixth level, which levels the player up, and its level-up reward.
-// KIVORA_COMMIT_KILL_RUNS sets how many runs go at once (3 unless set). Each flow prints
-//   flow <name>: commits <n> (after <n> of the start) kills <n> distinct-states <n> inconsistent <n>
+// KIVORA_COMMIT_KILL_RUNS sets how many runs go at once (3 unless set); with
+// KIVORA_COMMIT_KILL_VERBOSE set each kill prints the state it left. Each flow prints
+//   flow <name>: commits <n> kills <n> distinct-states <n> inconsistent <n>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -305,19 +306,6 @@ class CommitKill : public ::testing::Test {
     // The next start announces once that the daily challenge is open; closed here.
     ASSERT_EQ(Wait(Launch(prepared, Script("announce", "wait 3\ntap CanvasRoot/UnLockDailyMatchView/panel/btnClose\nwait 1\n"), 0)).exitCode, 0);
     ASSERT_EQ(Inconsistency(Read(prepared), false), "");
-    // The commits a start of this player makes (the first one killed is past them): the
-    // highest N whose kill falls within a start alone.
-    const fs::path start = Script("start-only", "wait 2\n");
-    int lo = 0, hi = 32;
-    while (lo < hi) {
-      const int mid = (lo + hi + 1) / 2;
-      const fs::path data = dir / ("start-" + std::to_string(mid));
-      fs::copy(prepared, data, fs::copy_options::recursive);
-      if (Wait(Launch(data, start, mid)).killed) lo = mid;
-      else hi = mid - 1;
-      fs::remove_all(data);
-    }
-    startCommits = lo;
   }
 
   // Runs script from the prepared player killed after commit 1, 2, ... until a run ends by
@@ -328,7 +316,7 @@ class CommitKill : public ::testing::Test {
     std::set<std::string> states;
     int kills = 0, inconsistent = 0, commits = -1;
     Saved last;
-    for (int base = startCommits + 1; commits < 0 && base < 400; base += parallel) {
+    for (int base = 1; commits < 0 && base < 400; base += parallel) {
       std::vector<std::pair<fs::path, pid_t>> runs;
       for (int n = base; n < base + parallel; ++n) {
         const fs::path data = dir / (name + "-" + std::to_string(n));
@@ -342,13 +330,17 @@ class CommitKill : public ::testing::Test {
         const fs::path& data = runs[i].first;
         const Saved s = Read(data);
         if (!outcomes[i].killed) {
-          commits = n - 1 - startCommits;
+          commits = n - 1;
           EXPECT_EQ(outcomes[i].exitCode, 0) << name << ": the run without a kill failed; see " << data << ".log";
           EXPECT_EQ(Inconsistency(s, true), "") << name << " at the end";
           last = s;
           break;
         }
         ++kills;
+        if (std::getenv("KIVORA_COMMIT_KILL_VERBOSE")) {
+          std::printf("  %s killed after commit %d: %s\n", name.c_str(), n, s.Key().c_str());
+          std::fflush(stdout);
+        }
         std::string fault = Inconsistency(s, false);
         if (states.insert(s.Key()).second) {
           // The next start comes up and keeps (or completes) what was paid.
@@ -365,8 +357,8 @@ class CommitKill : public ::testing::Test {
         if (fault.empty()) fs::remove_all(data);
       }
     }
-    std::printf("flow %s: commits %d (after %d of the start) kills %d distinct-states %zu inconsistent %d\n",
-                name.c_str(), commits, startCommits, kills, states.size(), inconsistent);
+    std::printf("flow %s: commits %d kills %d distinct-states %zu inconsistent %d\n", name.c_str(), commits, kills,
+                states.size(), inconsistent);
     std::fflush(stdout);
     EXPECT_GT(commits, 0) << name << " never ran to its end";
     return last;
@@ -374,7 +366,6 @@ class CommitKill : public ::testing::Test {
 
   static inline fs::path dir, prepared;
   static inline int parallel = 3;
-  static inline int startCommits = 0;
   static inline bool failed = false;
 };
 
