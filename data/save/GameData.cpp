@@ -28,7 +28,7 @@ std::string NumberKey(const char* prefix, int n) { return std::string(prefix) + 
 constexpr int64_t kMaxDailyStars = 36500;
 
 // Brings values a damaged or edited save may hold back into range, logging each change:
-// negative coins, stars, experience or level, a level past the settings' table, a
+// negative coins or more than the cap, negative stars, experience or level, a level past the settings' table, a
 // section's progress past the catalogue's levels, more stars than can have been earned.
 void ClampLoaded(PlayerData& player, GameLevelData& levels) {
   auto note = [](const std::string& what, int64_t from, int64_t to) {
@@ -54,7 +54,7 @@ void ClampLoaded(PlayerData& player, GameLevelData& levels) {
   const int maxLevel = std::max(0, player.GetMaxLevel() - 1);
   const int level = std::clamp(player.Level(), 0, maxLevel);
   const int64_t exp = std::clamp<int64_t>(player.Exp(), 0, std::numeric_limits<int32_t>::max());
-  const int coin = std::max(0, player.Coin());
+  const int coin = std::clamp(player.Coin(), 0, PlayerData::kMaxCoin);
   if (level != player.Level()) note("player level", player.Level(), level);
   if (exp != player.Exp()) note("experience", player.Exp(), exp);
   if (coin != player.Coin()) note("coins", player.Coin(), coin);
@@ -426,6 +426,9 @@ int GameData::GetVideoADCountForToday() {
 }
 
 int GameData::DecreaseVideoADCount() {
+  // The day's counters roll first, so the first video of a new day is counted on that day
+  // instead of being wiped by the roll.
+  GetVideoADCountForToday();
   IncreaseVideoADWatchCount();
   return GetVideoADCountForToday();
 }

@@ -17,9 +17,10 @@
 //   the initial coins at level 0, sets the level cap, unlocks the games whose unlock level is
 //   reached, reads the trial lists and saves; a fault is logged ("GameData Initialize:") and
 //   the root is saved as it stands. A loaded root's values out of range are clamped first,
-//   each with an error line: negative coins, experience or level, a level past the
-//   settings' table, a section's progress past the catalogue's levels, a star count below 0
-//   or above the completed levels plus a century of daily stars.
+//   each with an error line: coins below 0 or above PlayerData::kMaxCoin, negative
+//   experience or level, a level past the settings' table, a section's progress past the
+//   catalogue's levels, a star count below 0 or above the completed levels plus a century
+//   of daily stars.
 // - The root is saved on every player-record change (coins, experience, level-ups), on a
 //   newly completed level, a changed last played game, a newly unlocked game, new-player
 //   reward dates, the half-price period and a game swap. A star added alone is stored with
@@ -40,6 +41,7 @@
 #include "data/save/PlayerActiveData.h"
 #include "data/save/PlayerData.h"
 #include "data/save/SaveConfig.h"
+#include "engine/platform/Prefs.h"
 #include "framework/core/DateTime.h"
 #include "framework/core/Delegate.h"
 #include "framework/core/GameType.h"
@@ -62,13 +64,19 @@ class GameData {
   void Initialize() { Initialize(SaveConfig::Server()); }
   void Save();
   // While one lives the root's saves are held back; the last one to end saves once when any
-  // was asked for, so the changes made meanwhile are stored together or not at all.
+  // was asked for. Every store write made meanwhile (the root, mission records, reward flags)
+  // is one group of the store (engine::Prefs::Transaction), so a reward's mark and its
+  // payment are stored together or not at all.
   class SaveBatch {
    public:
     SaveBatch();
     ~SaveBatch();
     SaveBatch(const SaveBatch&) = delete;
     SaveBatch& operator=(const SaveBatch&) = delete;
+
+   private:
+    // Ends after the destructor's save, so that save is in the group it commits.
+    engine::Prefs::Transaction group_;
   };
   static PlayerData* GetPlayerData() { return &Instance()->mPlayerData; }
   PlayerActiveData* PlayerActiveDataRecord();

@@ -1,8 +1,12 @@
 #include "data/save/PlayerData.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "data/DataHooks.h"
 #include "data/save/SaveConfig.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Prefs.h"
 #include "engine/time/Timers.h"
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
@@ -21,11 +25,19 @@ void DispatchCoinEvent(int before, int after, float delay, enCoinChangeType kind
 
 void PlayerData::AddCoin(int coin, enCoinChangeType enCoinChangeType, bool needEvent, float delayDispatchEvent) {
   const int before = _coin;
-  _coin += coin;
+  // Summed wide and saturated: a grant stops at the cap, a charge at the int range.
+  const int64_t sum = static_cast<int64_t>(_coin) + coin;
+  _coin = coin >= 0 ? static_cast<int>(std::min<int64_t>(sum, std::max(before, kMaxCoin)))
+                    : static_cast<int>(std::max<int64_t>(sum, std::numeric_limits<int>::min()));
   const int after = _coin;
   // The grant is stored now; only its announcement may wait.
   OnValueChanged.Invoke(*this);
   if (!needEvent) return;
+  AnnounceCoinChange(before, after, enCoinChangeType, delayDispatchEvent);
+}
+
+void PlayerData::AnnounceCoinChange(int before, int after, enCoinChangeType enCoinChangeType,
+                                    float delayDispatchEvent) {
   if (delayDispatchEvent > 0) {
     engine::TimerHandle h;
     if (engine::Engine::Current() != nullptr)
@@ -59,6 +71,8 @@ void PlayerData::SetDefaultValue(int level, int exp, int coin) {
 }
 
 void PlayerData::AddExp(int exp, enXpChangeType) {
+  // The experience, the level-ups and their coins and unlocks are committed together.
+  engine::Prefs::Transaction group;
   const int64_t before = _exp;
   _exp += exp;
   {

@@ -9,13 +9,19 @@
 //   Data_PlayerCoin_Changed (int_param1 balance before, int_param2 after, bool_param1 true,
 //   float_param1 the delay, the change kind) is dispatched at once, or after
 //   delayDispatchEvent seconds of game time when that is above 0 (only the announcement
-//   waits). No lower bound is applied: callers test the balance before spending.
+//   waits). No lower bound is applied: callers test the balance before spending. A grant
+//   saturates at kMaxCoin (a balance above it, never reached by play, is not lowered) and a
+//   charge at the int range, so the balance never overflows; the loader clamps a stored
+//   balance to [0, kMaxCoin]. AnnounceCoinChange dispatches that event alone, for a view that
+//   shows a grant already made (and saved) earlier.
 // - AddExp adds experience, dispatches Data_PlayerExp_ChangeLog, then performs the level-ups
 //   the experience pays for against the settings' player-level table (0 for a level the
 //   table lacks, so such a level passes at no cost), each raising OnValueChanged, OnLevelUp
 //   (previous, new), the level mission's check and Data_PlayerLevel_Changed; then
 //   OnValueChanged and Data_PlayerExp_Changed. At the cap "maxlevel" is logged, the
-//   experience stays and no level-up happens.
+//   experience stays and no level-up happens. The experience, every level-up and what the
+//   level-ups pay are one group of store writes (engine::Prefs::Transaction): a run that ends
+//   meanwhile keeps all of them or none.
 // - AddStar only counts; it saves nothing by itself.
 // Main thread only.
 #pragma once
@@ -29,6 +35,8 @@ class PlayerData {
  public:
   static constexpr int kDefaultMaxLevel = 200;
   static constexpr int kNoNextLevelExp = 999999999;
+  // The most coins a balance holds: grants stop there, a loaded balance is clamped to it.
+  static constexpr int kMaxCoin = 999999999;
 
   int Level() const { return _level; }
   int64_t Exp() const { return _exp; }
@@ -40,6 +48,7 @@ class PlayerData {
   void AddCoinFromMission(int coin, enCoinChangeType enCoinChangeType, enCoinChangeMissionType enCoinChangeMissionType,
                           bool needEvent, float delayDispatchEvent);
   void AddExp(int exp, enXpChangeType enXpChangeType);
+  static void AnnounceCoinChange(int before, int after, enCoinChangeType enCoinChangeType, float delayDispatchEvent);
   int GetUpgradeLevelNeedExp() const;
   void SetDefaultValue(int level, int exp, int coin);
   void SetMaxLevel(int maxLevel) { mMaxLevel = maxLevel; }

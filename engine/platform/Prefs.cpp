@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -140,6 +142,9 @@ struct Pending {
 };
 Pending gPending;
 bool gFailing = false;  // the last commit failed (logged once until one succeeds)
+// The depth of open groups of writes (Prefs::Transaction): while one is open, writes stay
+// pending (reads see them) and are committed together when the outermost one ends.
+int gGroupDepth = 0;
 
 // The first saving problem of the run, and whether the listener has been told of it.
 std::mutex gProblemMutex;
@@ -591,8 +596,20 @@ void WriteAgain(const std::string& what) {
 // A test hook: makes every commit fail as a full disk would.
 bool gFailWrites = false;
 
+// Counts the commits that reached the file; at the one KIVORA_KILL_AT_COMMIT names the
+// process is killed, so tests can stop the app at every commit of a flow.
+void AfterCommit() {
+  static const long target = [] {
+    const char* v = std::getenv("KIVORA_KILL_AT_COMMIT");
+    return v && *v ? std::strtol(v, nullptr, 10) : 0L;
+  }();
+  static long count = 0;
+  if (target > 0 && ++count == target) std::raise(SIGKILL);
+}
+
 bool CommitLocked(const char* what, const std::string& key) {
   if (gPending.empty()) return true;
+  if (gGroupDepth > 0) return true;  // the group commits it as a whole
   if (!gStore) return false;
   if (gStore->readOnly) return false;  // said at the open
   if (gStore->detached) {
@@ -645,6 +662,7 @@ bool CommitLocked(const char* what, const std::string& key) {
   if (gFailing) Log::Warningf("prefs: the writes kept after a failure are saved now in '{}'", s->path);
   gFailing = false;
   gPending = {};
+  if (!s->path.empty()) AfterCommit();
   return true;
 }
 
@@ -727,6 +745,28 @@ bool Prefs::Unsaved() {
 std::string Prefs::SaveProblem() {
   std::lock_guard lock(gProblemMutex);
   return gProblem;
+}
+
+void Prefs::ReportSaveProblem(const std::string& problem) {
+  RecordProblem(problem);
+  TellProblem();
+}
+
+Prefs::Transaction::Transaction() {
+  std::lock_guard lock(gMutex);
+  ++gGroupDepth;
+}
+
+Prefs::Transaction::~Transaction() {
+  TellAfter tell;
+  std::lock_guard lock(gMutex);
+  if (--gGroupDepth > 0 || !gStore) return;
+  CommitLocked("committing", "a group of writes");
+}
+
+bool Prefs::InTransaction() {
+  std::lock_guard lock(gMutex);
+  return gGroupDepth > 0;
 }
 
 void Prefs::SetProblemListener(ProblemListener listener) {

@@ -45,6 +45,17 @@
 // as SaveProblem(); the problem listener is told of it once per run (at once when it is set
 // after the problem).
 //
+// Groups: while a Transaction lives, the writes made (through any call of the store) are not
+// committed one by one but together when the outermost Transaction ends, in one transaction:
+// all of them or none. A group whose commit fails stays with the kept writes and is tried
+// again as a whole with the next commit, like any failed write. Reads inside see the group's
+// writes. Groups nest; only the outermost commits.
+//
+// Kill hook (tests of durability): when the environment variable KIVORA_KILL_AT_COMMIT holds
+// a number N >= 1, the process sends itself SIGKILL right after its N-th commit to the file
+// (a write outside a group, or a group that wrote), before the call returns. Commits that
+// fail do not count.
+//
 // Thread: meant for the main thread; calls are serialised by a lock, so a call from another
 // thread is safe but waits.
 #pragma once
@@ -93,6 +104,9 @@ class Prefs {
   static bool Unsaved();
   // The first save problem of the run; empty while there is none.
   static std::string SaveProblem();
+  // Records a save problem met outside the store (a record file that could not be written):
+  // it is kept and told like the store's own.
+  static void ReportSaveProblem(const std::string& problem);
   using ProblemListener = std::function<void(const std::string& problem)>;
   // Told once per run of the first save problem, never while the store's lock is held.
   static void SetProblemListener(ProblemListener listener);
@@ -102,6 +116,17 @@ class Prefs {
   enum class Type { None, Int, Float, String, Other };
   static Type TypeOf(const std::string& key);
   static bool CopyKey(const std::string& from, const std::string& to);
+
+  // Writes made while one lives are committed together when the outermost one ends.
+  class Transaction {
+   public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+  };
+  // Whether a Transaction is open.
+  static bool InTransaction();
 
   // Makes every write fail as on a full disk until Close (tests of the failure paths).
   static void FailWritesForTests(bool fail);

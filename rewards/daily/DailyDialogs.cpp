@@ -79,7 +79,11 @@ void CompleteDailyMatchView::OnEnterAnimateEnd(Orvo::ContextPtr) {
   const int stars = GameData::GetPlayerData()->GetAllStar();
   // The star this completion earned is still to fly in.
   if (starTxt) starTxt->text = std::to_string(newStar_ ? stars - 1 : stars);
-  GameData::GetPlayerData()->AddCoin(kReward, enCoinChangeType::mission, true, 0.1f);
+  // The completion's coins were paid (and saved) with it; the dialog shows their arrival.
+  if (DailyManager::HasInstance()) {
+    const DailyManager::PaidCoins paid = DailyManager::GetSingleton()->TakeFinishCoins();
+    if (paid.paid) PlayerData::AnnounceCoinChange(paid.before, paid.after, enCoinChangeType::mission, 0.1f);
+  }
 }
 
 void CompleteDailyMatchView::OnCoinChanged(OUIEvent& e) {
@@ -117,9 +121,13 @@ void CompleteDailyMatchView::OnRewardVideoClose(const std::string& from) {
   if (!shouldAddCoinByAD) return;
   shouldAddCoinByAD = false;
   if (from != videoFrom) return;
-  TaskDataDailyVideo::update();
-  GameData::DecreaseVideoADCount();
-  GameData::GetPlayerData()->AddCoin(kReward, enCoinChangeType::video, true, 0.1f);
+  {
+    // The video mission, the day's video count and the coins are one commit.
+    GameData::SaveBatch batch;
+    TaskDataDailyVideo::update();
+    GameData::DecreaseVideoADCount();
+    GameData::GetPlayerData()->AddCoin(kReward, enCoinChangeType::video, true, 0.1f);
+  }
   if (btnPlayVideo) btnPlayVideo->SetInteractable(false);
 }
 

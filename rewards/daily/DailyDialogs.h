@@ -4,8 +4,9 @@
 // - CompleteDailyMatchView (view type CompleteDailyMatchView, pushed by the in-game frame
 //   when a daily level is solved): on entry plays "mission_complete" and enables its video
 //   and finish buttons; when the entry animation ends starTxt shows the star total less the
-//   star still to fly (only when this completion earned one) and 20 coins are granted
-//   (kind mission, event after 0.1 s). Every coin gain of kind video or mission while the
+//   star still to fly (only when this completion earned one) and the 20 coins the
+//   completion paid (DailyManager::FinishMatch) are announced (kind mission, event after
+//   0.1 s). Every coin gain of kind video or mission while the
 //   view lives flies that many coins from coinStartPoint to coinEndPoint and refreshes
 //   playerInfoUI at the last one. btnPlayVideo shows a rewarded video from
 //   "daily_complete"; a video that earned its reward and then closes with that source pays

@@ -1,14 +1,17 @@
 #include "rewards/daily/DailyManager.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <set>
 
 #include "data/config/VantorConfig.h"
 #include "data/flow/LevelManager.h"
+#include "data/prefs/OPrefs.h"
 #include "data/records/FileUtils.h"
 #include "data/save/GameData.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Prefs.h"
 #include "framework/LogUtil.h"
 #include "framework/text/LangProxy.h"
 #include "framework/ui/ContextManager.h"
@@ -57,6 +60,7 @@ std::string DailyManager::ModeName(int mode) {
 void DailyManager::Init() {
   LoadData();
   if (GameUtil::Time::GetZeroMillisecondsByUtcNow() != lastCreateTime || entries.empty()) CreateDailyList();
+  ApplyPaidMark();
   CheckMatchStatus();
   if (!listening_) {
     OUIEventManager::Instance()->AddUIEventListener(
@@ -188,17 +192,53 @@ void DailyManager::LevelComplete(int section, int levelId) {
     }
 }
 
+int DailyManager::PaidMask() const {
+  const std::string mark = OPrefs::GetValue<std::string>(kPaidKey, "");
+  long long day = 0;
+  int mask = 0;
+  if (std::sscanf(mark.c_str(), "%lld %d", &day, &mask) != 2 || day != lastCreateTime) return 0;
+  return mask;
+}
+
+bool DailyManager::IsPaid(int mode) const { return mode >= 0 && mode < 31 && (PaidMask() >> mode & 1) != 0; }
+
+void DailyManager::MarkPaid(int mode) {
+  if (mode < 0 || mode >= 31) return;
+  OPrefs::SetValue<std::string>(kPaidKey, std::to_string(lastCreateTime) + " " + std::to_string(PaidMask() | 1 << mode));
+}
+
+void DailyManager::ApplyPaidMark() {
+  bool changed = false;
+  for (DailyInfo& e : entries)
+    if (!e.isComplete && IsPaid(e.mode)) {
+      LogUtil::LogError("DailyManager: mode " + ModeName(e.mode) +
+                        " was paid but its completion was not recorded; it is recorded now");
+      e.isComplete = true;
+      changed = true;
+    }
+  if (changed) SaveData();
+}
+
 void DailyManager::FinishMatch(int mode) {
   bool newStar = false;
+  lastFinishCoins_ = PaidCoins{};
   if (DailyInfo* info = GetDailyInfo(mode)) {
-    newStar = !info->isComplete;
+    newStar = !info->isComplete && !IsPaid(mode);
+    PlayerData* player = GameData::GetPlayerData();
+    {
+      // The star, the coins and the paid mark are one commit; the record file follows.
+      GameData::SaveBatch batch;
+      if (newStar) player->AddStar(1);
+      const int before = player->Coin();
+      player->AddCoin(kCompletionCoins, enCoinChangeType::mission, false, 0);
+      lastFinishCoins_ = PaidCoins{true, before, player->Coin()};
+      MarkPaid(mode);
+      GameData::Instance()->Save();
+    }
     info->isComplete = true;
-    if (newStar) GameData::GetPlayerData()->AddStar(1);
   }
   lastFinishAddedStar_ = newStar;
   SaveData();
-  // The star lives in the save root; write it with the completion.
-  if (newStar) GameData::Instance()->Save();
   stUIEventParams p;
   if (ILevelManager* manager = LevelManager::getManager()) {
     const GameInfo info = manager->GetGameInfo();
@@ -239,6 +279,8 @@ void DailyManager::SaveData() {
   try {
     FileUtils::SaveProtoFile(kFileName, record);
   } catch (const std::exception& e) {
-    LogUtil::LogError(std::string("DailyManager: the daily record could not be saved: ") + e.what());
+    const std::string problem = std::string("DailyManager: the daily record could not be saved: ") + e.what();
+    LogUtil::LogError(problem);
+    engine::Prefs::ReportSaveProblem(problem);
   }
 }

@@ -20,10 +20,17 @@
 //   name ("LB_DAILY_MODE_" + mode name). Answers false, doing nothing, for a mode without
 //   an entry.
 // - LevelComplete(section, levelId): the first entry of that section and level index is
-//   finished (FinishMatch); no match, nothing happens. FinishMatch(mode): marks the entry
-//   complete, adds one star on its first completion only, saves, then dispatches
-//   UI_Game_Completed (int_param1 section and int_param2 level of the running level,
-//   bool_param1 the new star, gameType the current game).
+//   finished (FinishMatch); no match, nothing happens. FinishMatch(mode): pays the
+//   completion and marks the entry complete, then dispatches UI_Game_Completed (int_param1
+//   section and int_param2 level of the running level, bool_param1 the new star, gameType
+//   the current game). The payment is one commit of the store: one star on the mode's first
+//   completion of the day, the result's 20 coins (kind mission, no event: the daily result
+//   announces them, TakeFinishCoins) and the day's paid mark (kPaidKey, "<day stamp>
+//   <bit mask of the modes paid>"). The record file is written after it; Init finds a mode
+//   the mark holds that the file does not show complete and completes it, so a run that ends
+//   between the two keeps the payment and never pays the mode again.
+// - A record file that cannot be written is a save problem of the run
+//   (engine::Prefs::ReportSaveProblem: the toast, and a headless run's exit status 3).
 // - CheckMatchStatus(): every entry unlocked when the star total reaches its unlockStar
 //   (saved when a state changed); run by Init, on every UI_Game_Completed and at every local
 //   midnight while the app runs (the list itself is redrawn only at start-up).
@@ -39,6 +46,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/config/proto/game_config.pb.h"
@@ -117,6 +125,15 @@ class DailyManager : public MonoBehaviourSingleton<DailyManager> {
     DailyManager* owner_;
   };
 
+  static constexpr int kCompletionCoins = 20;
+  static constexpr const char* kPaidKey = "KIVORA_DAILY_PAID";
+  // Coins a completion paid, for the daily result to announce: the balance before and after.
+  struct PaidCoins {
+    bool paid = false;
+    int before = 0;
+    int after = 0;
+  };
+
   void Init();
   DailyInfo* GetDailyInfo(int mode);
   bool StartDailyMatch(int mode);
@@ -133,6 +150,10 @@ class DailyManager : public MonoBehaviourSingleton<DailyManager> {
   bool inited() const { return inited_; }
   // Whether the last FinishMatch added a star (the daily result flies it in).
   bool lastFinishAddedStar() const { return lastFinishAddedStar_; }
+  // The coins of the last completion, once (a second call answers nothing paid).
+  PaidCoins TakeFinishCoins() { return std::exchange(lastFinishCoins_, PaidCoins{}); }
+  // Whether today's paid mark holds mode.
+  bool IsPaid(int mode) const;
   static std::string ModeName(int mode);
 
   bool isShowUnlockHint = false;
@@ -150,10 +171,15 @@ class DailyManager : public MonoBehaviourSingleton<DailyManager> {
   void ArmMidnight();
   // Keeps a copy of the record file aside before it is replaced.
   void KeepRecordAside(const std::string& why);
+  int PaidMask() const;
+  void MarkPaid(int mode);
+  // Completes the entries the paid mark holds and the record file does not.
+  void ApplyPaidMark();
 
   bool inited_ = false;
   bool listening_ = false;
   bool lastFinishAddedStar_ = false;
+  PaidCoins lastFinishCoins_;
   engine::TimerHandle midnight_;
 };
 

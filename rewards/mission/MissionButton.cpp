@@ -210,11 +210,15 @@ void MissionVideoButton::OnRewardVideoComplete(const std::string& from) {
 void MissionVideoButton::OnRewardVideoClose(const std::string& from) {
   if (from != videoFrom || !shouldAddCoinByAD) return;
   shouldAddCoinByAD = false;
-  videoADCount = GameData::DecreaseVideoADCount();
   const auto& data = ServerConfig::Instance()->GetServerData();
   const int reward = data && data->adsettings ? data->adsettings->videoReward : 0;
   PlayerData* player = GameData::GetPlayerData();
-  player->AddCoin(reward, enCoinChangeType::video, false, 0);
+  {
+    // The day's video count and the coins are one commit.
+    GameData::SaveBatch batch;
+    videoADCount = GameData::DecreaseVideoADCount();
+    player->AddCoin(reward, enCoinChangeType::video, false, 0);
+  }
   const int balance = player->Coin();
   engine::Ref<MissionVideoButton> self(this);
   const engine::Vec3 start = startPos ? startPos->transform().position() : engine::Vec3{};

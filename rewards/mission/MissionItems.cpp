@@ -197,12 +197,16 @@ void MissionItemDailyBase::ClaimCoins() {
   enableInterceptTouch();
   const int coins = RewardCoins();
   const bool tiered = TiersClaimed() >= 0;
-  DoClaim();
+  PlayerData* player = GameData::GetPlayerData();
+  {
+    // The claim's mark and its coins are one commit: a run that ends here has both or neither.
+    GameData::SaveBatch batch;
+    DoClaim();
+    player->AddCoinFromMission(coins, enCoinChangeType::mission, MissionKind(), false, 0);
+  }
   const int newTarget = Target();
   const int tiers = TiersClaimed();
   if (tiered || Repeatable()) SetBar(Progress(), newTarget);
-  PlayerData* player = GameData::GetPlayerData();
-  player->AddCoinFromMission(coins, enCoinChangeType::mission, MissionKind(), false, 0);
   const int balance = player->Coin();
   engine::Ref<MissionItemDailyBase> self(this);
   auto flown = [self, coins, balance, tiered, newTarget, tiers](CoinType type, float animTime) {
@@ -231,8 +235,12 @@ void MissionItemDailyBase::ClaimCoins() {
 
 void MissionItemDailyBase::ClaimHalfPrice() {
   enableInterceptTouch();
-  DoClaim();
-  GameData::AddHalfOverTime(3600);
+  {
+    // The claim's mark and its half-price hour are one commit.
+    GameData::SaveBatch batch;
+    DoClaim();
+    GameData::AddHalfOverTime(3600);
+  }
   engine::Ref<MissionItemDailyBase> self(this);
   Orvo::ContextManager::Instance()->Push(std::make_shared<MissionPropAnimContext>(oneSprite, [self] {
     if (self) self->disableInterceptTouch();

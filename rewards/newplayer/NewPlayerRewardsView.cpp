@@ -220,6 +220,8 @@ void NewPlayerRewardsView::Take(bool doubled) {
                                   if (self) self->DialogExit();
                                 });
   });
+  // The day's reward and the mark that it was taken are one commit.
+  GameData::SaveBatch batch;
   GameData::DoAddRewardByStr(reward, enCoinChangeType::daily, enXpChangeType::daily, false, 0.28f, nullptr, doubled);
   GameData::SetLastGetNewPlayerRewardsTime(DateTime::Now());
 }

@@ -5,6 +5,7 @@
 #include "data/config/ServerConfig.h"
 #include "data/prefs/OPrefs.h"
 #include "data/save/GameData.h"
+#include "data/save/SaveRecovery.h"
 #include "framework/core/DateTime.h"
 #include "framework/events/UIEvent.h"
 #include "framework/LogUtil.h"
@@ -159,23 +160,26 @@ const ::mission* TaskDataDaily::Settings() {
 }
 
 TaskDataDaily TaskDataDaily::getTaskData() {
-  try {
-    if (auto stored = OPrefs::GetValue<std::shared_ptr<TaskDataDaily>>(OPrefs::KEY_TASK_DATA)) return *stored;
-  } catch (const std::exception& e) {
-    LogUtil::LogError(std::string("TaskDataDaily: the stored mission record does not read: ") + e.what());
-  }
+  // A damaged record that could not be kept aside stays as it is for the run; nothing reads
+  // or replaces it.
+  if (!SaveRecovery::MayWrite(OPrefs::KEY_TASK_DATA)) return TaskDataDaily{};
+  const auto stored = SaveRecovery::Read<TaskDataDaily>(OPrefs::KEY_TASK_DATA);
+  if (stored.value) return *stored.value;
+  // A damaged record was kept aside and reported; a fresh one of today takes its place, so
+  // it is kept aside once.
+  if (stored.damaged && !stored.backupKey.empty()) clearTaskData();
   return TaskDataDaily{};
 }
 
 void TaskDataDaily::saveTaskData(TaskDataDaily record) {
   record.dailyDataDate = DateTime::Now().Ticks();
-  OPrefs::SetValue(OPrefs::KEY_TASK_DATA, record);
+  SaveRecovery::Write(OPrefs::KEY_TASK_DATA, record);
 }
 
 void TaskDataDaily::clearTaskData() {
   TaskDataDaily record;
   record.dailyDataDate = DateTime::Today().Ticks();
-  OPrefs::SetValue(OPrefs::KEY_TASK_DATA, record);
+  SaveRecovery::Write(OPrefs::KEY_TASK_DATA, record);
 }
 
 void TaskDataDaily::checkTaskData() {

@@ -4,8 +4,11 @@
 // - The record is stored as JSON text under "KIVORA_TASK_DATA" (members named as the fields
 //   below). dailyDataDate is the local date-time of the last write as 100-ns ticks since
 //   0001-01-01 on the local wall clock.
-// - getTaskData(): the stored record, or a new all-zero record (not stored) when absent or
-//   unreadable. saveTaskData(record): stamps dailyDataDate with now and stores it.
+// - getTaskData(): the stored record, or a new all-zero record (not stored) when absent.
+//   A stored text that does not read as the record (not JSON, members of the wrong type) is
+//   kept aside and reported (SaveRecovery: key "KIVORA_TASK_DATA_BACKUP", ...) and replaced
+//   by a cleared record; when it cannot be kept aside it is neither read nor written in this
+//   run. A value of another store type is kept aside by OPrefs. saveTaskData(record): stamps dailyDataDate with now and stores it.
 //   clearTaskData(): stores an all-zero record stamped with today's local 00:00.
 //   checkTaskData(): keeps the stored record when its stamp falls on today's local date
 //   (same year, same day of the year), else clearTaskData().

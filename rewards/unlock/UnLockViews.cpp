@@ -203,6 +203,8 @@ void UnLockGameView::OnBtnUnlockGameClicked() {
       Toast::showToast(MultiUtils::GetString("str_Notenoughcoins"));
       return;
     }
+    // The price and the unlock it buys are one commit.
+    GameData::SaveBatch batch;
     player->AddCoin(-price, enCoinChangeType::unlock, true, 0);
     unlocked->DoUnlockGame(name, enUnlockGameType::buy, true);
   }
@@ -266,9 +268,13 @@ void UnLockSectionView::OnBtnUnlockSectionClicked() {
       Toast::showToast(MultiUtils::GetString("str_Notenoughcoins"));
       return;
     }
-    player->AddCoin(-CurSection->UnlockCoins, enCoinChangeType::unlock_section, true, 0);
-    locks->UnlockSection(type, CurSection->Id);
-    GameData::GetTempSectionUnlockData()->RemoveUnlockGame(std::to_string(CurSection->Id));
+    {
+      // The price and the unlock it buys are one commit.
+      GameData::SaveBatch batch;
+      player->AddCoin(-CurSection->UnlockCoins, enCoinChangeType::unlock_section, true, 0);
+      locks->UnlockSection(type, CurSection->Id);
+      GameData::GetTempSectionUnlockData()->RemoveUnlockGame(std::to_string(CurSection->Id));
+    }
     OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::Data_UnLockSection, stUIEventParams{});
   }
   UIPopSelf(UIType::UnLockSectionView);

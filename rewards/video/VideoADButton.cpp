@@ -98,6 +98,8 @@ void VideoADButton::OnRewardVideoClose(const std::string& source) {
 
 void VideoADButton::AddCoinByVideoAD(const std::string& source) {
   if (source != ToString(videoFrom)) return;
+  // The day's video count, the video mission and the coins are one commit.
+  GameData::SaveBatch batch;
   TaskDataDailyVideo::update();
   SetVideoCount(GameData::DecreaseVideoADCount());
   if (videoFrom == VideoClickFrom::gamepage) {

@@ -92,6 +92,8 @@ void VideoADPromoView::OnRewardVideoClose(const std::string& source) {
   if (shouldAddCoinByAD) {
     shouldAddCoinByAD = false;
     if (source == kSource) {
+      // The day's video count, the video mission and the coins are one commit.
+      GameData::SaveBatch batch;
       TaskDataDailyVideo::update();
       GameData::DecreaseVideoADCount();
       if (PlayerData* player = GameData::GetPlayerData())

@@ -760,14 +760,20 @@ void LevelSettleMentView::OnVideoCloseed(const std::string& from) {
     return;
   }
   SetPanelButtonsInteractable(false);
-  RewardHooks::Call(RewardHooks::LevelUpVideoWatched);
   const int added = mSettlement->addedCoin;
   const int reward = static_cast<int>(std::floor(ShellSettings::LevelUpReward() * static_cast<float>(added)));
+  PlayerData* player = GameData::GetPlayerData();
+  const int oldCoin = player->Coin() - added;
+  {
+    // The video mission and the doubled level-up coins are one commit, made now; the
+    // count-up and the flight below only show them.
+    GameData::SaveBatch batch;
+    RewardHooks::Call(RewardHooks::LevelUpVideoWatched);
+    player->AddCoin(reward - added, enCoinChangeType::levelup_double, false, 0);
+  }
   engine::Ref<LevelSettleMentView> self(this);
-  auto finish = [self, added, reward] {
+  auto finish = [self, oldCoin, reward] {
     if (!self) return;
-    PlayerData* player = GameData::GetPlayerData();
-    const int oldCoin = player->Coin() - added;
     FlyPanelController* flight = FlyPanelController::showFlyAnimInTargetPanel(
         self->contObj.get(), reward,
         [self, oldCoin, reward](CoinType type, float animTime) {
@@ -780,7 +786,6 @@ void LevelSettleMentView::OnVideoCloseed(const std::string& from) {
         },
         PositionOf(self->glodSecondPoint), PositionOf(self->glodSecondPoint), PositionOf(self->glodEndPoint));
     if (self->rewardPanelAnimator) self->rewardPanelAnimator->gameObject()->SetActive(false);
-    player->AddCoin(reward - added, enCoinChangeType::levelup_double, false, 0);
     if (!flight) self->goToNext();
   };
   if (goldText) {

@@ -224,6 +224,18 @@ TEST_F(RootTest, VideoCountersCountPerLocalDay) {
   EXPECT_EQ(GameData::GetVideoADWatchCount(), 3);
   GameData::SetVideoADDay(today + 1);
   EXPECT_EQ(GameData::GetVideoADCountForToday(), 0) << "a stored day in the future gives nothing";
+  // The first video of a day whose counters have not rolled yet counts on that day.
+  for (const bool stored : {true, false}) {
+    if (stored) {
+      GameData::SetVideoADDay(today - 1);
+      GameData::SetVideoADWatchCount(3);
+    } else {
+      engine::Prefs::DeleteKey(OPrefs::KEY_VIDEO_AD_DAY);
+      engine::Prefs::DeleteKey(OPrefs::KEY_VIDEO_AD_WATCH_COUNT);
+    }
+    EXPECT_EQ(GameData::DecreaseVideoADCount(), 4) << stored;
+    EXPECT_EQ(GameData::GetVideoADWatchCount(), 1) << stored;
+  }
   engine::Clock::ClearOverride();
 }
 

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Prefs.h"
+#include "tests/e2e/daily_record.h"
 #include "tests/e2e/run_app.h"
 #include "tests/e2e/world_one.h"
 
@@ -55,19 +56,7 @@ class DailyE2E : public ::testing::Test {
     return RunApp("--headless --online --data-dir " + dir + " --clock " + clock + " --script " + path + " " + extra);
   }
 
-  // The daily record file: the record format's header, then the record's JSON text.
-  json DailyRecord() const {
-    std::ifstream in(dir + "/DailyManager", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 13 || bytes.compare(0, 4, "KVRF") != 0) return json();
-    size_t at = 7;
-    const size_t nameLen = static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8);
-    at += 2 + nameLen;
-    uint32_t len = 0;
-    for (int i = 3; i >= 0; --i) len = (len << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-    at += 4;
-    return json::parse(bytes.substr(at, len));
-  }
+  json DailyRecord() const { return ReadDailyRecord(dir); }
 
   // Sets the star total of the stored save (between two runs), for a player who has seen
   // the crossing and portal introductions already.
@@ -81,44 +70,7 @@ class DailyE2E : public ::testing::Test {
     engine::Prefs::Close();
   }
 
-  // The drags that solve the level of that id: along its stored answer, one drag up to each
-  // portal entered (the path comes out beyond the partner by itself) and the next one on
-  // from the exit.
-  static std::string SolveId(int uId) {
-    std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/fill/levels.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const json doc = json::parse(text.str());
-    for (const auto& world : doc.at("worlds"))
-      for (const auto& level : world.at("levels"))
-        if (level.at("uId").get<int>() == uId) {
-          const json record = json::parse(level.at("config").get<std::string>());
-          const int length = record.at("length").get<int>();
-          const auto answer = record.at("answer").get<std::vector<int>>();
-          const auto holes = record.at("hole").get<std::vector<int>>();
-          auto partner = [&](int cell) {
-            for (size_t i = 0; i + 1 < holes.size(); i += 2) {
-              if (holes[i] == cell) return holes[i + 1];
-              if (holes[i + 1] == cell) return holes[i];
-            }
-            return -1;
-          };
-          std::vector<std::vector<int>> segments(1);
-          for (size_t i = 0; i < answer.size(); ++i) {
-            segments.back().push_back(answer[i]);
-            if (i + 1 < answer.size() && partner(answer[i]) == answer[i + 1]) {
-              segments.emplace_back();
-              ++i;  // the partner; the exit starts the next drag
-            }
-          }
-          std::string out;
-          for (const auto& seg : segments)
-            if (seg.size() > 1) out += Solve({length, seg});
-          return out;
-        }
-    ADD_FAILURE() << "no level " << uId;
-    return "";
-  }
+  static std::string SolveId(int uId) { return SolveLevelId(uId); }
 
   // Plays the mode's level of the day from the daily view and returns to it.
   std::string PlayMode(int mode) {
@@ -273,6 +225,18 @@ TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
                Shot("mission-night.png"),
            kDay2);
   ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
+// A daily record that cannot be written is a failed save: the run says so and a headless run
+// ends with exit status 3, as when the store cannot be written.
+TEST_F(DailyE2E, ADailyRecordThatCannotBeWrittenFailsTheRunsSave) {
+  AppRun r = Play("wait 2\n", kDay1);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  fs::remove(dir + "/DailyManager");
+  fs::create_directories(dir + "/DailyManager/blocked");  // a folder where the record goes
+  r = Play("wait 2\n", kDay1);
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_NE(r.output.find("the daily record could not be saved"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/pipes_levels.h"
 #include "tests/e2e/run_app.h"
 
 namespace {
@@ -32,39 +33,9 @@ class PipesE2E : public ::testing::Test {
   fs::path dir;
 };
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The taps that turn every ordinary piece of a level to its target facing: a straight piece
-// repeats its sides every two facings, the others every four.
-std::string SolveScript(const nlohmann::json& l, int* taps) {
-  const int n = l.at("MaxCell").get<int>();
-  std::ostringstream s;
-  s << "wait 1\n";
-  *taps = 0;
-  for (const auto& p : l.at("Pipes")) {
-    const int kind = p.at("PipeNumber").get<int>();
-    if (kind <= 2) continue;
-    const int period = kind == 3 ? 2 : 4;
-    const int turns = ((p.at("TargetFront").get<int>() - p.at("CurrentFront").get<int>()) % period + period) % period;
-    const int v = p.at("Value").get<int>();
-    for (int i = 0; i < turns; ++i) {
-      s << "tap plumber_play/Canvas/Board/" << v / n << "x" << v % n << "x" << v << "\nwait 0.1\n";
-      ++*taps;
-    }
-  }
-  return s.str();
-}
-
-nlohmann::json Shipped(int level) {
-  const nlohmann::json section =
-      nlohmann::json::parse(ReadText(std::string(KIVORA_SOURCE_DIR) + "/content/pipes/sections/plumber_1.json"));
-  return section.at("Levels").at(static_cast<size_t>(level));
-}
+using e2e::ReadText;
+using e2e::Shipped;
+using e2e::SolveScript;
 
 TEST_F(PipesE2E, AShippedLevelIsSolvedByTapsAndShowsTheLevelResult) {
   int taps = 0;

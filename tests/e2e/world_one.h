@@ -72,4 +72,42 @@ inline std::vector<int> LevelUpsInWorldOne() {
   return out;
 }
 
+// The drags that solve the level of that id: along its stored answer, one drag up to each
+// portal entered (the path comes out beyond the partner by itself) and the next one on
+// from the exit.
+inline std::string SolveLevelId(int uId) {
+  std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/fill/levels.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json doc = nlohmann::json::parse(text.str());
+  for (const auto& world : doc.at("worlds"))
+    for (const auto& level : world.at("levels"))
+      if (level.at("uId").get<int>() == uId) {
+        const nlohmann::json record = nlohmann::json::parse(level.at("config").get<std::string>());
+        const int length = record.at("length").get<int>();
+        const auto answer = record.at("answer").get<std::vector<int>>();
+        const auto holes = record.at("hole").get<std::vector<int>>();
+        auto partner = [&](int cell) {
+          for (size_t i = 0; i + 1 < holes.size(); i += 2) {
+            if (holes[i] == cell) return holes[i + 1];
+            if (holes[i + 1] == cell) return holes[i];
+          }
+          return -1;
+        };
+        std::vector<std::vector<int>> segments(1);
+        for (size_t i = 0; i < answer.size(); ++i) {
+          segments.back().push_back(answer[i]);
+          if (i + 1 < answer.size() && partner(answer[i]) == answer[i + 1]) {
+            segments.emplace_back();
+            ++i;  // the partner; the exit starts the next drag
+          }
+        }
+        std::string out;
+        for (const auto& seg : segments)
+          if (seg.size() > 1) out += Solve({length, seg});
+        return out;
+      }
+  return "";  // no such level
+}
+
 }  // namespace e2e

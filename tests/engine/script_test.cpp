@@ -126,6 +126,8 @@ TEST_F(ScriptFixture, APointBelowTheCanvasIsRefusedWhenRun) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("outside the 1080 by 1920 reference canvas"), std::string::npos) << r.error;
   EXPECT_TRUE(RunText("tap 540,1920\n").ok);
+}
+
 TEST_F(ScriptFixture, WaitActiveRunsFramesUntilTheObjectShowsAndFailsPastItsLimit) {
   GameObject* btn = root.canvasObject->Find("btnPlay");
   btn->SetActive(false);

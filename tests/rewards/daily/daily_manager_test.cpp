@@ -6,6 +6,7 @@
 #include "data/config/VantorConfig.h"
 #include "data/records/FileUtils.h"
 #include "data/save/GameData.h"
+#include "engine/platform/Prefs.h"
 #include "framework/util/TimeMath.h"
 #include "rewards/daily/DailyManager.h"
 #include "tests/rewards/mission/mission_fixture.h"
@@ -191,6 +192,58 @@ TEST_F(Daily, SavedListIsReadBackByPosition) {
   EXPECT_FALSE(daily->entries[0].isUnlock) << "a saved unlock state is checked against the stars at start";
   EXPECT_EQ(daily->entries[0].section, 2);
   EXPECT_EQ(daily->entries[0].levelId, 0);
+}
+
+// A run that ends after the completion's payment was committed but before the record file
+// was written: the next start finds the paid mark, completes the mode, and pays nothing again.
+TEST_F(Daily, APaidCompletionWhoseRecordWasNotWrittenIsCompletedAtTheNextStart) {
+  const std::string path = FileUtils::FilePath(DailyManager::kFileName);
+  std::string before;
+  {
+    std::ifstream in(path, std::ios::binary);
+    before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(before.empty());
+  PlayerData* player = GameData::GetPlayerData();
+  const int coins = player->Coin();
+  const int stars = player->GetAllStar();
+  daily->FinishMatch(GameConfigDailyMatch::NORMAL);
+  EXPECT_EQ(player->Coin(), coins + DailyManager::kCompletionCoins);
+  EXPECT_EQ(player->GetAllStar(), stars + 1);
+  EXPECT_TRUE(daily->IsPaid(GameConfigDailyMatch::NORMAL));
+  EXPECT_FALSE(daily->IsPaid(GameConfigDailyMatch::EASY));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << before;  // the file write never happened
+
+  // What the store holds is the payment, star and coins together.
+  GameData::ResetForTests();
+  EXPECT_EQ(GameData::GetPlayerData()->Coin(), coins + DailyManager::kCompletionCoins);
+  EXPECT_EQ(GameData::GetPlayerData()->GetAllStar(), stars + 1);
+
+  Restart();
+  ASSERT_EQ(daily->entries.size(), 4u);
+  EXPECT_TRUE(daily->entries[1].isComplete) << "the paid mode is complete";
+  EXPECT_FALSE(daily->entries[0].isComplete);
+  auto saved = FileUtils::LoadProtoFile<vantor::UserDailyManager>(DailyManager::kFileName);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved->levelInfos.at(1).isComplete) << "and written so";
+  EXPECT_EQ(GameData::GetPlayerData()->Coin(), coins + DailyManager::kCompletionCoins);
+  EXPECT_EQ(GameData::GetPlayerData()->GetAllStar(), stars + 1);
+
+  // A mark of another day completes nothing.
+  app.SetWallClock(kMorning + kDay, 60);
+  Restart();
+  for (const DailyInfo& e : daily->entries) EXPECT_FALSE(e.isComplete);
+}
+
+// A daily record that cannot be written is the run's save problem, as a failed store write.
+TEST_F(Daily, ARecordThatCannotBeWrittenIsASaveProblem) {
+  ASSERT_TRUE(engine::Prefs::SaveProblem().empty());
+  const std::string path = FileUtils::FilePath(DailyManager::kFileName);
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path + "/blocked");  // a folder where the file goes
+  daily->SaveData();
+  EXPECT_NE(engine::Prefs::SaveProblem().find("daily record"), std::string::npos) << engine::Prefs::SaveProblem();
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace

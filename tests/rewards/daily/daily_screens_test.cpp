@@ -92,14 +92,24 @@ TEST_F(DailyScreens, OfflineTapOffersTheNoNetworkDialog) {
 
 TEST_F(DailyScreens, ResultPaysItsCoinsAndItsVideoOnlyForItsOwnCompletedVideo) {
   SetStars(3);
-  daily->FinishMatch(GameConfigDailyMatch::EASY);
   const int coins = GameData::GetPlayerData()->Coin();
+  daily->FinishMatch(GameConfigDailyMatch::EASY);
+  // The completion pays its coins with its star, before the result shows them.
+  EXPECT_EQ(GameData::GetPlayerData()->Coin(), coins + 20);
   const int videos = GameData::GetVideoADCountForToday();
+  std::vector<std::pair<int, int>> announced;
+  OUIEventManager::Instance()->AddUIEventListener(
+      enUIEventID::Data_PlayerCoin_Changed, OUIEventManager::OnUIEventHandler::Keyed(&announced, 0, [&](OUIEvent& e) {
+        announced.emplace_back(e.m_eventParams.int_param1, e.m_eventParams.int_param2);
+      }));
   Orvo::ContextManager::Instance()->Push(std::make_shared<CompleteDailyMatchContext>());
   app.StepSeconds(1.5);
   auto* result = View<CompleteDailyMatchView>(Orvo::UIType::CompleteDailyMatchView);
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(GameData::GetPlayerData()->Coin(), coins + 20);
+  EXPECT_EQ(GameData::GetPlayerData()->Coin(), coins + 20) << "shown, not paid again";
+  EXPECT_EQ(announced, (std::vector<std::pair<int, int>>{{coins, coins + 20}})) << "the result shows the 20 coins arrive";
+  OUIEventManager::Instance()->RemoveUIEventListener(
+      enUIEventID::Data_PlayerCoin_Changed, OUIEventManager::OnUIEventHandler::Keyed(&announced, 0, [](OUIEvent&) {}));
   EXPECT_EQ(result->starTxt->text, std::to_string(GameData::GetPlayerData()->GetAllStar() - 1))
       << "the new star is still to fly";
 

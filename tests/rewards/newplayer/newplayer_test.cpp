@@ -7,6 +7,7 @@
 #include "framework/util/ColorUtil.h"
 #include "rewards/newplayer/NewPlayerRewardLogic.h"
 #include "rewards/newplayer/NewPlayerRewardsView.h"
+#include "tests/committed_store.h"
 #include "tests/rewards/rewards17_fixture.h"
 
 namespace {
@@ -66,6 +67,31 @@ TEST_F(NewPlayer, TakingGrantsAndCountsTodaysRewardOnce) {
   EXPECT_TRUE(Closed());
   EXPECT_EQ(Coins(), before + 50);
   EXPECT_EQ(NewPlayerRewardLogic::Instance()->GetRewards(), "xp100");
+}
+
+// What a run killed while the day's reward is taken leaves: its coins and the count of days
+// taken are committed together, so the reward is never paid without its mark (and paid again).
+TEST_F(NewPlayer, TodaysRewardAndItsMarkAreOneCommit) {
+  ASSERT_TRUE(StartToHome());
+  GameData::ResetGetNewPlayerRewardsTimes();
+  GameData::Instance()->Save();
+  NewPlayerRewardsView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int before = Coins();
+  std::vector<OJson> seen;
+  const int key = 0;
+  GameData::GetPlayerData()->OnValueChanged.Add(Orvo::Delegate<void(PlayerData&)>::Keyed(
+      &key, 1, [&](PlayerData&) { seen.push_back(OJson::parse(testing_store::Committed("KIVORA_GAMEDATA"))); }));
+  Click(view->btnClaim);
+  GameData::GetPlayerData()->OnValueChanged.Remove(Orvo::Delegate<void(PlayerData&)>::Keyed(&key, 1, [](PlayerData&) {}));
+  seen.push_back(OJson::parse(testing_store::Committed("KIVORA_GAMEDATA")));
+  ASSERT_GE(seen.size(), 2u);
+  for (const OJson& root : seen) {
+    const bool paid = root["player"]["Coin"].get<int>() == before + 50;
+    EXPECT_TRUE(paid || root["player"]["Coin"].get<int>() == before) << root.dump();
+    EXPECT_EQ(root["newPlayerRewardsTimes"].get<int>(), paid ? 1 : 0) << root.dump();
+  }
+  EXPECT_EQ(seen.back()["newPlayerRewardsTimes"], 1);
 }
 
 TEST_F(NewPlayer, TheVideoDoublesTodaysReward) {
