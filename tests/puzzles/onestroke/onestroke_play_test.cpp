@@ -429,3 +429,28 @@ TEST_F(EditorNodeViewTest, ThePulseScalesToOnePointTwoAndBackUntilStopped) {
 }
 
 }  // namespace
+
+namespace {
+// Without a folder set, the chapter files live in the folder "OneStroke" of the working
+// directory at the time of the call.
+TEST_F(OneStrokePlayTest, AuthoringFilesDefaultToTheWorkingDirectory) {
+  const std::string saved = OneStrokeLevelManager::authoringFolder();
+  const fs::path before = fs::current_path();
+  const fs::path work = fs::path(app.dataDir()) / "work";
+  fs::create_directories(work);
+  fs::current_path(work);
+  OneStrokeLevelManager::authoringFolder().clear();
+  EXPECT_EQ(OneStrokeLevelManager::GENEARTOR_PATH_DIR(), work.string() + "/OneStroke/");
+  auto c = onestroke::ParseChapter(std::string("{\"1\":6,\"2\":[") + kTwice + "]}");
+  ASSERT_TRUE(c);
+  const bool ok = OneStrokeLevelManager::saveChapterDataToGenerator(*c);
+  const bool there = fs::exists(work / "OneStroke" / "OneStrokeChapterData_6.json");
+  const auto back = OneStrokeLevelManager::LoadChapterDataFromGenerator(6);
+  fs::current_path(before);
+  OneStrokeLevelManager::authoringFolder() = saved;
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(there);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, *c);
+}
+}  // namespace
