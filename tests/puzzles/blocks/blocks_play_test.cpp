@@ -355,5 +355,21 @@ TEST_F(BlocksPlayTest, EveryShippedLevelIsSolvedByDraggingItsPieces) {
     }
 }
 
+// The play controller's palette is the palette table's own choice (BlocksPalettes::Choose),
+// the same function the golden values of the table pin down: for the level's piece count it
+// is one of that count's palettes, colour by colour.
+TEST_F(BlocksPlayTest, ThePiecePaletteIsOneOfTheTablesPalettesForTheCount) {
+  ASSERT_TRUE(Play(1, 0));
+  const int n = static_cast<int>(loader()->controllers.size());
+  ASSERT_TRUE(BlocksPalettes::Table().count(n)) << n;
+  bool found = false;
+  for (const auto& palette : BlocksPalettes::Table().at(n)) {
+    std::vector<engine::Color> parsed;
+    for (const auto& text : palette) parsed.push_back(BlocksLevelLoader::parseColorStr(text));
+    found |= parsed == loader()->pieceColors;
+  }
+  EXPECT_TRUE(found);
+}
+
 }  // namespace
 }  // namespace blockstest
