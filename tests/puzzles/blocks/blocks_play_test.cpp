@@ -297,6 +297,8 @@ TEST_F(BlocksPlayTest, GuideLevelLeadsPieceByPiece) {
   EXPECT_TRUE((*guide->cells)[0]->isFading());
   app.StepSeconds(1.2);
   EXPECT_TRUE(guide->guideHand->IsAnimRunning());
+  EXPECT_TRUE(guide->guideHand->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(guide->guideHand->IsHandShown()) << "the hand shows over the board";
   app.driver().Screenshot("blocks_guide.png");
 
   // Only the piece at the step moves; elsewhere than its place it goes back to its slot.

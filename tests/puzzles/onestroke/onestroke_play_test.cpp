@@ -32,6 +32,7 @@
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelManager.h"
 #include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
+#include "shell/guide/GuideHand.h"
 #include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
 
 void RegisterOneStrokeModule();
@@ -452,5 +453,20 @@ TEST_F(OneStrokePlayTest, AuthoringFilesDefaultToTheWorkingDirectory) {
   EXPECT_TRUE(there);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, *c);
+}
+}  // namespace
+
+namespace {
+// The guide level (the first of section 1) shows the hand over the first node of the answer.
+TEST_F(OneStrokePlayTest, TheGuideLevelShowsTheHand) {
+  ASSERT_TRUE(Play(1, 0));
+  OneStrokeGuideManager* guide = OneStrokeGuideManager::instance.get();
+  ASSERT_TRUE(guide);
+  ASSERT_TRUE(guide->isInGuideLevel());
+  ASSERT_TRUE(guide->guideHand);
+  app.StepSeconds(1.2);
+  EXPECT_TRUE(guide->guideHand->IsAnimRunning());
+  EXPECT_TRUE(guide->guideHand->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(guide->guideHand->IsHandShown()) << "the hand shows over the board";
 }
 }  // namespace

@@ -297,6 +297,8 @@ TEST_F(TangramPlayTest, TheGuideLevelLeadsPieceByPiece) {
   app.StepSeconds(1.6);
   ASSERT_TRUE(guide->guideHand);
   EXPECT_TRUE(guide->guideHand->IsAnimRunning());
+  EXPECT_TRUE(guide->guideHand->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(guide->guideHand->IsHandShown()) << "the hand shows over the board";
   ASSERT_TRUE(guide->ghost());
   EXPECT_EQ(guide->ghost()->points.size(), piece(0)->getPieceData().vertexs.size());
   // The second piece does not move while the first is the current one.
