@@ -31,6 +31,7 @@
 #include "framework/ui/UIType.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelManager.h"
+#include "puzzles/flow_onestroke/onestroke/OneStrokeViews.h"
 #include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
 #include "shell/guide/GuideHand.h"
 #include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
@@ -468,5 +469,45 @@ TEST_F(OneStrokePlayTest, TheGuideLevelShowsTheHand) {
   EXPECT_TRUE(guide->guideHand->IsAnimRunning());
   EXPECT_TRUE(guide->guideHand->gameObject()->activeInHierarchy());
   EXPECT_TRUE(guide->guideHand->IsHandShown()) << "the hand shows over the board";
+}
+}  // namespace
+
+namespace {
+// A line of k strokes draws k parallel strokes of width w, 2w/3, w/3 for one to three and w/k
+// beyond; each link plays the next of the eight link sounds, the ninth the first again.
+TEST_F(OneStrokePlayTest, StrokeWidthsFollowTheCountAndTheLinkSoundsCycle) {
+  ASSERT_TRUE(Play(1, 1));
+  ASSERT_TRUE(loader()->nodeLinesPanel);
+  struct Case {
+    int strokes;
+    float width;
+  };
+  const std::vector<Case> cases = {{1, 12}, {2, 8}, {3, 4}, {4, 3}, {5, 2.4f}};
+  for (const Case& c : cases) {
+    engine::GameObject* go = engine::GameObject::Create("probe", loader()->nodeLinesPanel.get(), true);
+    auto* view = go->AddComponent<OneStrokeNodeLines>();
+    view->lineWidth = 12;
+    OneStrokeLine line;
+    line.nodeIndex1 = 0;
+    line.nodeIndex2 = 1;
+    line.lineCount = line.drawn = c.strokes;
+    view->show(line);
+    ASSERT_EQ(static_cast<int>(view->lines.size()), c.strokes) << c.strokes;
+    for (const auto& l : view->lines) {
+      ASSERT_TRUE(l);
+      EXPECT_FLOAT_EQ(l->lineWidth, c.width) << c.strokes;
+      EXPECT_EQ(l->color, OneStrokeNodeLines::whiteColor);
+    }
+    engine::GameObject::Destroy(go);
+  }
+  OneStrokeNodeController::resetAudioIndex();
+  ASSERT_EQ(OneStrokeNodeController::audios().size(), 8u);
+  std::vector<int> seen;
+  for (int i = 0; i < 9; ++i) {
+    seen.push_back(OneStrokeNodeController::CURRENT_AUDIO_INDEX);
+    OneStrokeNodeController::playAudio();
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0}));
+  EXPECT_EQ(OneStrokeNodeController::CURRENT_AUDIO_INDEX, 1);
 }
 }  // namespace
