@@ -94,9 +94,16 @@ class OneStrokeE2E : public ::testing::Test {
     dir = fs::temp_directory_path() / ("kivora-onestroke-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::create_directories(dir / "data");
+    // The editor keeps its chapter files in the working directory; the app runs in "data".
+    before = fs::current_path();
+    fs::current_path(dir / "data");
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::current_path(before);
+    fs::remove_all(dir);
+  }
+  fs::path before;
   e2e::AppRun Play(int chapter, int index, int undoAt, const std::string& shotName) {
     const Level l = LoadLevel(chapter, index);
     EXPECT_FALSE(l.steps.empty());
@@ -161,7 +168,7 @@ TEST_F(OneStrokeE2E, EditorMakesAndSavesALevelThatReplays) {
                              shot.string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::ifstream in(dir / "data" / "OneStroke" / "OneStrokeChapterData_1.json");
-  ASSERT_TRUE(in) << "saved under the data directory";
+  ASSERT_TRUE(in) << "saved under the working directory";
   std::stringstream text;
   text << in.rdbuf();
   const auto j = nlohmann::json::parse(text.str());

@@ -26,9 +26,16 @@ class PipesE2E : public ::testing::Test {
     dir = fs::temp_directory_path() / ("kivora-pipes-e2e-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::create_directories(dir / "data");
+    // The editor keeps its file in the working directory; the app runs in "data".
+    before = fs::current_path();
+    fs::current_path(dir / "data");
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::current_path(before);
+    fs::remove_all(dir);
+  }
+  fs::path before;
   std::string Common() const { return "--headless --offline --size 540x960 --data-dir " + (dir / "data").string(); }
   fs::path dir;
 };

@@ -35,6 +35,18 @@ std::string Cell(int k) { return "Sudoku/Canvas/Board/group/r" + std::to_string(
 class SudokuE2E : public e2e::ModuleE2E {
  protected:
   SudokuE2E() : ModuleE2E("sudoku", true, false) {}
+  // The authoring tool writes "data.txt" in the working directory; the app runs in "data".
+  void SetUp() override {
+    ModuleE2E::SetUp();
+    std::filesystem::create_directories(dir / "data");
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "data");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(before_);
+    ModuleE2E::TearDown();
+  }
+  std::filesystem::path before_;
   e2e::AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
@@ -70,7 +82,7 @@ TEST_F(SudokuE2E, ShippedLevelSolvedByTapsShowsTheResult) {
 
 TEST_F(SudokuE2E, AuthoringSceneSavesAUniquePuzzleLine) {
   const std::string shot = (dir / "authoring.png").string();
-  const fs::path file = dir / "data" / "SudokuGen" / "data.txt";
+  const fs::path file = dir / "data" / "data.txt";
   const std::string buttons = "SudokuGen/Canvas/Buttons/";
   const std::string script = "wait 1\nexpect-text SudokuGen/Canvas/Count/input/txtInput 44\n"
                              "tap " + buttons + "btnSave\nwait 0.2\n"

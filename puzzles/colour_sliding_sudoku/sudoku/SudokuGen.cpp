@@ -75,11 +75,14 @@ void SudokuGen::genStart() {
 }
 
 std::string SudokuGen::DataFilePath() {
-  if (!engine::Platform::initialized()) {
-    engine::Log::Error("sudoku authoring: the platform has no data folder");
+  // The level file lives beside the tool: the working directory of the moment.
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec) {
+    engine::Log::Error("sudoku authoring: no working directory: " + ec.message());
     return {};
   }
-  return engine::Platform::persistentDataPath() + "/" + kDataFolder + "/" + kDataFile;
+  return cwd.string() + "/" + kDataFile;
 }
 
 bool SudokuGen::AppendLineAtomic(const std::string& path, const std::string& line, int* lineNumber) {

@@ -11,7 +11,7 @@
 //   givens has one solution) or when the digger gives up. A count of 0 or less keeps the full
 //   solution as the puzzle.
 // - save() (button btnSave) adds the puzzle's level line and a line feed to the end of the data
-//   file (DataFilePath(): "SudokuGen/data.txt" in the private data folder). The file is
+//   file (DataFilePath(): "data.txt" in the working directory of the moment). The file is
 //   replaced atomically with its old text plus the new line (a missing final line feed is
 //   added first, so two levels never share a line); a file that exists but cannot be read is
 //   left untouched and the save fails. The message says "Saved level N to ..." (N: the line's
@@ -39,7 +39,6 @@
 class SudokuGen : public engine::Component {
  public:
   static constexpr const char* kSceneName = "SudokuGen";
-  static constexpr const char* kDataFolder = "SudokuGen";
   static constexpr const char* kDataFile = "data.txt";
   static constexpr int kMaxEmpty = 64;
 
@@ -62,7 +61,7 @@ class SudokuGen : public engine::Component {
   const std::optional<sudoku::Grid>& end() const { return tool_->end; }
   const std::optional<sudoku::Grid>& start() const { return tool_->start; }
   std::string Message() const { return message ? message->text : std::string(); }
-  // The file save() writes; empty when the platform has no data folder.
+  // The file save() writes; empty when there is no working directory.
   static std::string DataFilePath();
   // Adds `line` and a line feed at the end of `path` by an atomic replace; false, logged, when
   // the old text cannot be read or the new file cannot be written (the old file is kept).

@@ -90,7 +90,12 @@ std::string& OneStrokeLevelManager::authoringFolder() {
 
 std::string OneStrokeLevelManager::GENEARTOR_PATH_DIR() {
   std::string f = authoringFolder();
-  if (f.empty()) f = engine::Platform::persistentDataPath() + "/OneStroke/";
+  if (f.empty()) {
+    // The authoring files live beside the tool: the working directory of the moment.
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    f = (ec ? std::string(".") : cwd.string()) + "/OneStroke/";
+  }
   if (f.back() != '/') f += '/';
   return f;
 }

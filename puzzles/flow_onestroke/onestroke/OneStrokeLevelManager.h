@@ -7,8 +7,8 @@
 // - LoadChapterData(section): the chapter parsed from the ONESTROKE section text (cached per
 //   section for the run by GameConfig::GetSectionObject); null on any failure. getLevel:
 //   the first level of that chapter whose levelIndex matches; null when none.
-// - Authoring files: GENEARTOR_PATH_DIR = authoringFolder() (the data directory's
-//   "OneStroke/" unless set, never the working directory), files
+// - Authoring files: GENEARTOR_PATH_DIR = authoringFolder() (unless set, the folder
+//   "OneStroke/" of the working directory at the time of the call), files
 //   "OneStrokeChapterData_<n>.json". saveChapterDataToGenerator writes the chapter text
 //   atomically (temporary file renamed over the old one) and answers whether it did, the
 //   failure being logged; LoadChapterDataFromGenerator answers null when the file is

@@ -1,6 +1,7 @@
 #include "puzzles/pipes/editor/LevelEditor.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -29,7 +30,10 @@ void LevelEditor::Start() {
     mDrowDownLelevs->RefreshShownValue();
   }
   if (TextVertext) TextVertext->SetActive(false);
-  session_ = std::make_unique<EditorSession>(EditorFilePath(editorFolder, engine::Platform::persistentDataPath()));
+  // The editor file lives in the working directory's "LevelData" unless the scene names a folder.
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  session_ = std::make_unique<EditorSession>(EditorFilePath(editorFolder, ec ? std::string(".") : cwd.string()));
   try {
     session_->Open();
   } catch (const std::exception& e) {

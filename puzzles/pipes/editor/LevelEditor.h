@@ -21,7 +21,7 @@
 //   had them in the last rebuild (lastShow) or hold an endpoint are rebuilt.
 // - Strokes, joins and drags do nothing while an endpoint is carried; Left Control held stops
 //   strokes and drags; a release with a modifier held keeps the stroke for the next press.
-// - The authoring file is EditorFilePath(editorFolder, data directory).
+// - The authoring file is EditorFilePath(editorFolder, working directory).
 // - Messages: "加载缓存关卡数据成功！" n, "加载缓存关卡数据失败:" reason, "关卡数据基本校验失败！"
 //   JSON, the failed check's name, "请继续编辑", the save's message.
 // Main thread only.
@@ -53,7 +53,7 @@ class LevelEditor : public LevelGenerator {
   static LevelEditor* Editor() { return dynamic_cast<LevelEditor*>(LevelGenerator::Instance()); }
 
   // Scene settings.
-  std::string editorFolder;  // empty: the data directory's "LevelData"
+  std::string editorFolder;  // empty: the working directory's "LevelData"
   engine::Ref<engine::ui::Text> TextError;
   engine::Ref<engine::ui::Text> ButtonMixText;
   engine::Ref<engine::ui::Text> TextLevel;

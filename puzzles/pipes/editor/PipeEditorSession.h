@@ -1,8 +1,8 @@
 // The pipe level editor's records: its authoring file and the level being edited.
 //
 // Contract:
-// - EditorFilePath(folder, dataDir): "<folder>/_PLUMBER_TEMP.txt" when a folder is set, else
-//   "<dataDir>/LevelData/_PLUMBER_TEMP.txt"; never the process's working directory.
+// - EditorFilePath(folder, baseDir): "<folder>/_PLUMBER_TEMP.txt" when a folder is set, else
+//   "<baseDir>/LevelData/_PLUMBER_TEMP.txt" (the editor passes the working directory).
 // - ReadEditorFile: creates the folder and, when missing, a file holding the empty section;
 //   empty text reads as the empty section; the section's Id is always 0. Text that is not a
 //   section throws std::runtime_error and the file is left as it is.

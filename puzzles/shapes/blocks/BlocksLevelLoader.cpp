@@ -84,16 +84,13 @@ void BlocksLevelLoader::initColors() {
 }
 
 void BlocksLevelLoader::initPieceColors(int pieceCount) {
-  auto it = colors.find(pieceCount);
-  if (it != colors.end() && !it->second.empty()) {
-    const int count = static_cast<int>(it->second.size());
-    pieceColors = it->second[static_cast<size_t>(std::clamp(ShapeRandom::Range(0, count), 0, count - 1))];
-  }
-  if (pieceColors.empty()) {
-    auto fallback = colors.find(10);
-    if (fallback != colors.end() && !fallback->second.empty()) pieceColors = fallback->second.front();
-    LogUtil::Log("pieceColors");
-  }
+  // The palette table's own choice, drawn from the shape puzzles' shared stream.
+  bool fellBack = false;
+  const BlocksPalettes::Palette& palette = BlocksPalettes::Choose(pieceCount, ShapeRandom::Shared(), &fellBack);
+  pieceColors.clear();
+  pieceColors.reserve(palette.size());
+  for (const std::string& text : palette) pieceColors.push_back(parseColorStr(text));
+  if (fellBack) LogUtil::Log("pieceColors");
 }
 
 engine::Color BlocksLevelLoader::pieceColor(int colorIndex) const {

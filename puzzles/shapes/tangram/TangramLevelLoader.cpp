@@ -94,23 +94,16 @@ void TangramLevelLoader::initTextures() {
 }
 
 int TangramLevelLoader::getTextureIndex(bool first, int pieceCount, int index) const {
-  const auto& modes = first ? colorMode1 : colorMode2;
-  const auto it = modes.find(pieceCount);
-  if (it != modes.end() && index >= 0 && index < static_cast<int>(it->second.size()))
-    return it->second[static_cast<size_t>(index)] - 1;
-  const int n = std::max(1, static_cast<int>(pieceColors.size()));
-  return ((index % n) + n) % n;
+  return TangramColors::getTextureIndex(first, pieceCount, index, static_cast<int>(pieceColors.size()));
 }
 
 void TangramLevelLoader::initColorsIndex(int pieceCount) {
-  colorsIndex.clear();
-  texturesIndex.clear();
-  const bool first = ShapeRandom::Range(0, 2) == 0;
-  const int textures = static_cast<int>(pieceTextures.size());
-  for (int i = 0; i < pieceCount; ++i) {
-    colorsIndex.push_back(getTextureIndex(first, pieceCount, i));
-    texturesIndex.push_back(textures > 0 ? i % textures : 0);
-  }
+  // One coin for the level picks the first or second colour sequences.
+  const int coin = ShapeRandom::Range(0, 2) == 0 ? 0 : 1;
+  auto [colours, textures] = TangramColors::ColorsIndex(pieceCount, coin, static_cast<int>(pieceTextures.size()),
+                                                        static_cast<int>(pieceColors.size()));
+  colorsIndex = std::move(colours);
+  texturesIndex = std::move(textures);
 }
 
 void TangramLevelLoader::clearColorsIndex() {

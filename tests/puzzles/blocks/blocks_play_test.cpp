@@ -327,6 +327,8 @@ TEST_F(BlocksPlayTest, GuideLevelLeadsPieceByPiece) {
   EXPECT_TRUE((*guide->cells)[0]->isFading());
   app.StepSeconds(1.2);
   EXPECT_TRUE(guide->guideHand->IsAnimRunning());
+  EXPECT_TRUE(guide->guideHand->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(guide->guideHand->IsHandShown()) << "the hand shows over the board";
   app.driver().Screenshot("blocks_guide.png");
 
   // Only the piece at the step moves; elsewhere than its place it goes back to its slot.
@@ -383,6 +385,22 @@ TEST_F(BlocksPlayTest, EveryShippedLevelIsSolvedByDraggingItsPieces) {
       Solve();
       EXPECT_EQ(completions, before + 1) << section << "/" << level;
     }
+}
+
+// The play controller's palette is the palette table's own choice (BlocksPalettes::Choose),
+// the same function the golden values of the table pin down: for the level's piece count it
+// is one of that count's palettes, colour by colour.
+TEST_F(BlocksPlayTest, ThePiecePaletteIsOneOfTheTablesPalettesForTheCount) {
+  ASSERT_TRUE(Play(1, 0));
+  const int n = static_cast<int>(loader()->controllers.size());
+  ASSERT_TRUE(BlocksPalettes::Table().count(n)) << n;
+  bool found = false;
+  for (const auto& palette : BlocksPalettes::Table().at(n)) {
+    std::vector<engine::Color> parsed;
+    for (const auto& text : palette) parsed.push_back(BlocksLevelLoader::parseColorStr(text));
+    found |= parsed == loader()->pieceColors;
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

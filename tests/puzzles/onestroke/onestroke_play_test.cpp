@@ -31,7 +31,9 @@
 #include "framework/ui/UIType.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelManager.h"
+#include "puzzles/flow_onestroke/onestroke/OneStrokeViews.h"
 #include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
+#include "shell/guide/GuideHand.h"
 #include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
 
 void RegisterOneStrokeModule();
@@ -428,4 +430,84 @@ TEST_F(EditorNodeViewTest, ThePulseScalesToOnePointTwoAndBackUntilStopped) {
   EXPECT_FALSE(ring->activeSelf());
 }
 
+}  // namespace
+
+namespace {
+// Without a folder set, the chapter files live in the folder "OneStroke" of the working
+// directory at the time of the call.
+TEST_F(OneStrokePlayTest, AuthoringFilesDefaultToTheWorkingDirectory) {
+  const std::string saved = OneStrokeLevelManager::authoringFolder();
+  const fs::path before = fs::current_path();
+  const fs::path work = fs::path(app.dataDir()) / "work";
+  fs::create_directories(work);
+  fs::current_path(work);
+  OneStrokeLevelManager::authoringFolder().clear();
+  EXPECT_EQ(OneStrokeLevelManager::GENEARTOR_PATH_DIR(), work.string() + "/OneStroke/");
+  auto c = onestroke::ParseChapter(std::string("{\"1\":6,\"2\":[") + kTwice + "]}");
+  ASSERT_TRUE(c);
+  const bool ok = OneStrokeLevelManager::saveChapterDataToGenerator(*c);
+  const bool there = fs::exists(work / "OneStroke" / "OneStrokeChapterData_6.json");
+  const auto back = OneStrokeLevelManager::LoadChapterDataFromGenerator(6);
+  fs::current_path(before);
+  OneStrokeLevelManager::authoringFolder() = saved;
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(there);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, *c);
+}
+}  // namespace
+
+namespace {
+// The guide level (the first of section 1) shows the hand over the first node of the answer.
+TEST_F(OneStrokePlayTest, TheGuideLevelShowsTheHand) {
+  ASSERT_TRUE(Play(1, 0));
+  OneStrokeGuideManager* guide = OneStrokeGuideManager::instance.get();
+  ASSERT_TRUE(guide);
+  ASSERT_TRUE(guide->isInGuideLevel());
+  ASSERT_TRUE(guide->guideHand);
+  app.StepSeconds(1.2);
+  EXPECT_TRUE(guide->guideHand->IsAnimRunning());
+  EXPECT_TRUE(guide->guideHand->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(guide->guideHand->IsHandShown()) << "the hand shows over the board";
+}
+}  // namespace
+
+namespace {
+// A line of k strokes draws k parallel strokes of width w, 2w/3, w/3 for one to three and w/k
+// beyond; each link plays the next of the eight link sounds, the ninth the first again.
+TEST_F(OneStrokePlayTest, StrokeWidthsFollowTheCountAndTheLinkSoundsCycle) {
+  ASSERT_TRUE(Play(1, 1));
+  ASSERT_TRUE(loader()->nodeLinesPanel);
+  struct Case {
+    int strokes;
+    float width;
+  };
+  const std::vector<Case> cases = {{1, 12}, {2, 8}, {3, 4}, {4, 3}, {5, 2.4f}};
+  for (const Case& c : cases) {
+    engine::GameObject* go = engine::GameObject::Create("probe", loader()->nodeLinesPanel.get(), true);
+    auto* view = go->AddComponent<OneStrokeNodeLines>();
+    view->lineWidth = 12;
+    OneStrokeLine line;
+    line.nodeIndex1 = 0;
+    line.nodeIndex2 = 1;
+    line.lineCount = line.drawn = c.strokes;
+    view->show(line);
+    ASSERT_EQ(static_cast<int>(view->lines.size()), c.strokes) << c.strokes;
+    for (const auto& l : view->lines) {
+      ASSERT_TRUE(l);
+      EXPECT_FLOAT_EQ(l->lineWidth, c.width) << c.strokes;
+      EXPECT_EQ(l->color, OneStrokeNodeLines::whiteColor);
+    }
+    engine::GameObject::Destroy(go);
+  }
+  OneStrokeNodeController::resetAudioIndex();
+  ASSERT_EQ(OneStrokeNodeController::audios().size(), 8u);
+  std::vector<int> seen;
+  for (int i = 0; i < 9; ++i) {
+    seen.push_back(OneStrokeNodeController::CURRENT_AUDIO_INDEX);
+    OneStrokeNodeController::playAudio();
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0}));
+  EXPECT_EQ(OneStrokeNodeController::CURRENT_AUDIO_INDEX, 1);
+}
 }  // namespace

@@ -13,6 +13,7 @@ namespace pipestest {
 
 class PipesEditorTest : public PipesPlayTest {
  protected:
+
   LevelEditor* OpenEditor() {
     engine::SceneManager::LoadScene("plumber_editor");
     app.StepFrames(2);

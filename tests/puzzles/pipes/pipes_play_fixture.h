@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "data/config/SectionCipher.h"
 #include "data/flow/LevelManager.h"
 #include "data/save/GameData.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
@@ -53,6 +55,10 @@ inline Ls_Pipe Level(int id, std::vector<Ls_Point> points, std::vector<int> sour
 class PipesPlayTest : public ::testing::Test {
  protected:
   PipesPlayTest() {
+    before_ = std::filesystem::current_path();
+    // The level editor keeps its file in the working directory: each test runs in its own
+    // data directory.
+    std::filesystem::current_path(engine::Platform::persistentDataPath());
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();
     GameData::ResetForTests();
@@ -64,6 +70,7 @@ class PipesPlayTest : public ::testing::Test {
     LevelGenerator::completionHandler = [this] { ++completions; };
   }
   ~PipesPlayTest() override {
+    std::filesystem::current_path(before_);
     LevelGenerator::completionHandler = nullptr;
     Orvo::GameConfig::ResetForTests();
     engine::Resources::ClearOverrides();
@@ -111,6 +118,7 @@ class PipesPlayTest : public ::testing::Test {
   }
 
   engine::testing::TestApp app;
+  std::filesystem::path before_;
   int completions = 0;
 };
 

@@ -3,6 +3,7 @@
 // cell to itself drawn in the editor.
 #include "tests/puzzles/pipes/pipes_editor_fixture.h"
 
+#include <filesystem>
 #include <string>
 
 #include "puzzles/pipes/editor/DrawLineManager.h"
@@ -168,6 +169,15 @@ TEST_F(PipesEditorJoins, ThreeCellsAndBackIntoTheMiddleAddNoSecondJoin) {
   ASSERT_TRUE(e);
   Stroke(e, {0, 1, 2, 1});
   EXPECT_EQ(e->drawing().Edges(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+}
+
+// The editor's file lives in the folder "LevelData" of the working directory (each pipes
+// test runs in its own data directory).
+TEST_F(PipesEditorJoins, TheEditorFileLivesInTheWorkingDirectory) {
+  LevelEditor* e = OpenEditor();
+  ASSERT_TRUE(e && e->session());
+  EXPECT_EQ(e->session()->path(), std::filesystem::current_path().string() + "/LevelData/_PLUMBER_TEMP.txt");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::current_path() / "LevelData" / "_PLUMBER_TEMP.txt"));
 }
 
 }  // namespace

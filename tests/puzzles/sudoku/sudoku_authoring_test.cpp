@@ -47,6 +47,11 @@ using sudoku_test::ExpectPlayableLevel;
 class SudokuAuthoringTest : public ::testing::Test {
  protected:
   SudokuAuthoringTest() {
+    // The tool writes "data.txt" in the working directory: each test runs in its data directory.
+    before_ = std::filesystem::current_path();
+    workDir = std::filesystem::path(app.dataDir()) / "authoring";
+    std::filesystem::create_directories(workDir);
+    std::filesystem::current_path(workDir);
     RegisterSudokuModule();
     engine::SceneManager::LoadScene(SudokuGen::kSceneName);
     app.StepFrames(3);
@@ -84,6 +89,8 @@ class SudokuAuthoringTest : public ::testing::Test {
   }
 
   engine::testing::TestApp app;
+  std::filesystem::path before_, workDir;
+  ~SudokuAuthoringTest() override { std::filesystem::current_path(before_); }
   SudokuGen* tool = nullptr;
 };
 
@@ -104,7 +111,7 @@ TEST_F(SudokuAuthoringTest, ButtonsMakeDigAndSaveAUniquePuzzle) {
   EXPECT_EQ(tool->Message(), "Puzzle: 44 empty cells, one solution");
 
   const std::string path = SudokuGen::DataFilePath();
-  EXPECT_EQ(path, app.dataDir() + "/SudokuGen/data.txt");
+  EXPECT_EQ(path, workDir.string() + "/data.txt") << "in the working directory";
   Tap("btnSave");
   EXPECT_EQ(tool->Message(), "Saved level 1 to " + path);
   Tap("btnSave");  // the same puzzle twice: two identical lines

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "puzzles/shapes/common/ShapeRandom.h"
 #include "puzzles/shapes/tangram/TangramTouchInput.h"
+#include "puzzles/shapes/tangram/rules/TangramColors.h"
 #include "puzzles/shapes/tangram/rules/TangramLevelCheck.h"
 #include "puzzles/shapes/tangram/rules/TangramPolygon.h"
 #include "puzzles/shapes/tangram/authoring/TangramLevelGenerator2.h"
@@ -296,6 +297,8 @@ TEST_F(TangramPlayTest, TheGuideLevelLeadsPieceByPiece) {
   app.StepSeconds(1.6);
   ASSERT_TRUE(guide->guideHand);
   EXPECT_TRUE(guide->guideHand->IsAnimRunning());
+  EXPECT_TRUE(guide->guideHand->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(guide->guideHand->IsHandShown()) << "the hand shows over the board";
   ASSERT_TRUE(guide->ghost());
   EXPECT_EQ(guide->ghost()->points.size(), piece(0)->getPieceData().vertexs.size());
   // The second piece does not move while the first is the current one.
@@ -516,6 +519,20 @@ TEST_F(TangramPlayTest, PiecesCarryTheirOverlayTexturesAndAHintedPieceTheHintTex
       EXPECT_EQ(ref->meshRenderer->overlaySprite, "tangram/hint");
     }
   EXPECT_EQ(hintedAfterReset, 1);
+}
+
+// The play controller's colours are the colour tables' own choice (TangramColors::ColorsIndex),
+// the same function the golden values of the tables pin down.
+TEST_F(TangramPlayTest, ThePieceColoursComeFromTheColourTablesChoice) {
+  ShapeRandom::Seed(5);
+  ASSERT_TRUE(Play(1, 0));
+  const int n = static_cast<int>(loader()->colorsIndex.size());
+  ASSERT_GT(n, 0);
+  const int textures = static_cast<int>(loader()->pieceTextures.size()), colours = static_cast<int>(loader()->pieceColors.size());
+  const auto first = TangramColors::ColorsIndex(n, 0, textures, colours);
+  const auto second = TangramColors::ColorsIndex(n, 1, textures, colours);
+  const std::pair<std::vector<int>, std::vector<int>> got{loader()->colorsIndex, loader()->texturesIndex};
+  EXPECT_TRUE(got == first || got == second);
 }
 
 }  // namespace tangramtest

@@ -61,19 +61,20 @@ const std::map<int, std::vector<int>>& TangramColors::ColorMode2() {
   return m;
 }
 
-int TangramColors::getTextureIndex(bool first, int pieceCount, int index) {
+int TangramColors::getTextureIndex(bool first, int pieceCount, int index, int colourCount) {
   const auto& modes = first ? ColorMode1() : ColorMode2();
   const auto it = modes.find(pieceCount);
   if (it != modes.end() && index >= 0 && index < static_cast<int>(it->second.size()))
     return it->second[static_cast<size_t>(index)] - 1;
-  const int n = static_cast<int>(PieceColorTexts().size());
+  const int n = colourCount > 0 ? colourCount : 1;
   return ((index % n) + n) % n;
 }
 
-std::pair<std::vector<int>, std::vector<int>> TangramColors::ColorsIndex(int pieceCount, int coin, int textureCount) {
+std::pair<std::vector<int>, std::vector<int>> TangramColors::ColorsIndex(int pieceCount, int coin, int textureCount,
+                                                                         int colourCount) {
   std::pair<std::vector<int>, std::vector<int>> out;
   for (int i = 0; i < pieceCount; ++i) {
-    out.first.push_back(getTextureIndex(coin == 0, pieceCount, i));
+    out.first.push_back(getTextureIndex(coin == 0, pieceCount, i, colourCount));
     out.second.push_back(textureCount > 0 ? i % textureCount : 0);
   }
   return out;
