@@ -1,5 +1,7 @@
 // Reads the preferences store as another process (or the next run after a kill) sees it:
-// through a connection of its own, so only what was committed shows.
+// through a connection of its own, so only what was committed shows. The store holds its
+// file's lock for the whole run and every commit reaches the main file, so the file is read
+// as it lies, without taking the lock.
 #pragma once
 
 #include <sqlite3.h>
@@ -14,7 +16,8 @@ namespace testing_store {
 inline std::string Committed(const std::string& key) {
   sqlite3* db = nullptr;
   std::string out;
-  if (sqlite3_open_v2(engine::Prefs::path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  const std::string name = "file:" + engine::Prefs::path() + "?immutable=1";
+  if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
       sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);

@@ -57,21 +57,22 @@ TEST_F(CommitTest, AGroupOfWritesCommitsTogetherOrNotAtAll) {
   EXPECT_EQ(Committed("a"), "1");
   EXPECT_EQ(Committed("b"), "1");
 
-  // One write that fails takes the group's others with it, and later ones are refused.
+  // A group whose commit fails leaves the file as it was; its writes are kept, read back,
+  // and committed as a whole with the next commit.
+  engine::Prefs::FailWritesForTests(true);
   {
     engine::Prefs::Transaction group;
     ASSERT_TRUE(engine::Prefs::SetString("a", "2"));
-    engine::Prefs::FailWritesForTests(true);
-    EXPECT_FALSE(engine::Prefs::SetString("b", "2"));
-    engine::Prefs::FailWritesForTests(false);
-    EXPECT_FALSE(engine::Prefs::SetString("c", "2"));
+    ASSERT_TRUE(engine::Prefs::SetString("b", "2"));
   }
+  engine::Prefs::FailWritesForTests(false);
   EXPECT_EQ(Committed("a"), "1");
   EXPECT_EQ(Committed("b"), "1");
-  EXPECT_EQ(Committed("c"), "");
   EXPECT_FALSE(engine::Prefs::SaveProblem().empty());
-  // Writes after the group commit one by one again.
+  EXPECT_EQ(engine::Prefs::GetString("a"), "2") << "the run reads its kept writes";
   EXPECT_TRUE(engine::Prefs::SetString("c", "3"));
+  EXPECT_EQ(Committed("a"), "2");
+  EXPECT_EQ(Committed("b"), "2");
   EXPECT_EQ(Committed("c"), "3");
 }
 
