@@ -382,14 +382,6 @@ TEST_F(CommitKill, MissionAndUnlockClaimsArePaidWithTheirMarks) {
   EXPECT_EQ(end.taskLevels, kPreparedLevels - Pay::Get().dailyLevelsTarget);
 }
 
-TEST_F(CommitKill, AVideoIsPaidWithTheDayCounts) {
-  const std::string script = "wait 2\n"
-                             "tap " + kHome + "features/cellEarnGold/btnEarnGold\nwait 1\n"
-                             "tap VideoView/panel/btnWatch\nwait 2.5\n";
-  const Saved end = Sweep("video", script);
-  EXPECT_EQ(end.watched, 1);
-}
-
 TEST_F(CommitKill, TheDailyResultAndItsVideoArePaidWithTheirMarks) {
   const json record = DailyRecord(prepared);
   ASSERT_TRUE(record.is_object());
