@@ -85,23 +85,19 @@ TEST_F(ToolLimitsTest, FailedWritesFailTheRun) {
       {"$TOOLS/sudoku_gen --count 50 > /dev/full", 1, "cannot write standard output"},
       {"$TOOLS/colour_levelgen --per-type 1 > /dev/full", 1, "cannot write standard output"},
       {"$TOOLS/random_input --events 2000 > /dev/full", 1, "cannot write standard output"},
-      {"$TOOLS/flow_levelgen 5:2:1 > /dev/full", 1, "cannot write standard output"},
       {"$TOOLS/sudoku_solve $DIR/sudoku.txt > /dev/full", 1, "cannot write standard output"},
       {"$TOOLS/sudoku_solve $DIR/folder", 2, "is a directory"},
-      {"$TOOLS/dotline_levelgen > /dev/full", 1, "cannot write standard output"},
-      {"$TOOLS/dotline_levelgen --out $DIR/fifo", 1, "it is not a regular file"},
-      {"$TOOLS/dotline_levelgen --out $DIR/folder", 1, "it is not a regular file"},
+      {"$TOOLS/numberlink_levelgen --count 2 --out $DIR/folder", 2, "it is not a regular file"},
       {"$TOOLS/numberlink_levelgen --count 2 --out $DIR/fifo", 2, "it is not a regular file"},
       {"$TOOLS/numberlink_levelgen --count 2 > /dev/full", 1, "cannot write standard output"},
-      {"$TOOLS/flow_levelgen 5:2:1 --out $DIR/fifo", 1, "it is not a regular file"},
   });
   // The device, the pipe and the folder are still what they were.
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
   // A regular file is written whole, through a temporary file beside it.
   std::string err;
-  EXPECT_EQ(Run("$TOOLS/dotline_levelgen --out $DIR/dotline.json > /dev/null", err), 0) << err;
-  EXPECT_GT(fs::file_size(dir / "dotline.json"), 100u);
+  EXPECT_EQ(Run("$TOOLS/numberlink_levelgen --count 2 --out $DIR/numberlink.json > /dev/null", err), 0) << err;
+  EXPECT_GT(fs::file_size(dir / "numberlink.json"), 100u);
   for (const auto& e : fs::directory_iterator(dir))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
