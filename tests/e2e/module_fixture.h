@@ -118,7 +118,16 @@ class ModuleE2E : public ::testing::Test {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
+    if (!before_.empty()) std::filesystem::current_path(before_);
     if (!keepWhenFailed_ || !HasFailure()) std::filesystem::remove_all(dir);
+  }
+
+  // Makes <dir>/data the working directory until the test ends: the authoring tools keep
+  // their files in the working directory, and the app runs in its data folder.
+  void WorkInDataFolder() {
+    std::filesystem::create_directories(dir / "data");
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "data");
   }
 
   // Plays `script` (written to a file of its own in dir):
@@ -138,6 +147,7 @@ class ModuleE2E : public ::testing::Test {
   bool online_;
   bool keepWhenFailed_;
   int runs_ = 0;
+  std::filesystem::path before_;
 };
 
 }  // namespace e2e

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "module_fixture.h"
 #include "run_app.h"
 
 namespace {
@@ -88,22 +89,14 @@ std::string Solve(const Level& l, int undoAt = 0) {
   return script;
 }
 
-class OneStrokeE2E : public ::testing::Test {
+class OneStrokeE2E : public e2e::ModuleE2E {
  protected:
+  OneStrokeE2E() : ModuleE2E("onestroke", false, false) {}
+  // The editor keeps its chapter files in the working directory; the app runs in "data".
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-onestroke-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    // The editor keeps its chapter files in the working directory; the app runs in "data".
-    before = fs::current_path();
-    fs::current_path(dir / "data");
+    ModuleE2E::SetUp();
+    WorkInDataFolder();
   }
-  void TearDown() override {
-    fs::current_path(before);
-    fs::remove_all(dir);
-  }
-  fs::path before;
   e2e::AppRun Play(int chapter, int index, int undoAt, const std::string& shotName) {
     const Level l = LoadLevel(chapter, index);
     EXPECT_FALSE(l.steps.empty());
@@ -128,7 +121,6 @@ class OneStrokeE2E : public ::testing::Test {
                     fs::copy_options::overwrite_existing);
     return r;
   }
-  fs::path dir;
 };
 
 TEST_F(OneStrokeE2E, GuideLevelOfPlainStrokes) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/pipes_levels.h"
+#include "tests/e2e/module_fixture.h"
 #include "tests/e2e/run_app.h"
 
 namespace {
@@ -20,24 +21,15 @@ namespace fs = std::filesystem;
 using e2e::AppRun;
 using e2e::RunApp;
 
-class PipesE2E : public ::testing::Test {
+class PipesE2E : public e2e::ModuleE2E {
  protected:
+  PipesE2E() : ModuleE2E("pipes-e2e", false, false) {}
+  // The editor keeps its file in the working directory; the app runs in "data".
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("kivora-pipes-e2e-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    // The editor keeps its file in the working directory; the app runs in "data".
-    before = fs::current_path();
-    fs::current_path(dir / "data");
+    ModuleE2E::SetUp();
+    WorkInDataFolder();
   }
-  void TearDown() override {
-    fs::current_path(before);
-    fs::remove_all(dir);
-  }
-  fs::path before;
   std::string Common() const { return "--headless --offline --size 540x960 --data-dir " + (dir / "data").string(); }
-  fs::path dir;
 };
 
 using e2e::ReadText;

@@ -38,15 +38,8 @@ class SudokuE2E : public e2e::ModuleE2E {
   // The authoring tool writes "data.txt" in the working directory; the app runs in "data".
   void SetUp() override {
     ModuleE2E::SetUp();
-    std::filesystem::create_directories(dir / "data");
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir / "data");
+    WorkInDataFolder();
   }
-  void TearDown() override {
-    std::filesystem::current_path(before_);
-    ModuleE2E::TearDown();
-  }
-  std::filesystem::path before_;
   e2e::AppRun Play(const std::string& script, const std::string& flags) { return RunScript(script, flags); }
 };
 
