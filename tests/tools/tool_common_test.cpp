@@ -24,8 +24,8 @@ tool::ArgResult Read(std::vector<std::string> args, int& count, std::string& out
   std::vector<char*> argv{const_cast<char*>("tool")};
   for (auto& a : args) argv.push_back(a.data());
   return tool::ReadArgs(static_cast<int>(argv.size()), argv.data(),
-                        {tool::IntFlag("--count", count), tool::TextFlag("--out", out),
-                         tool::LooseUnsignedFlag("--seed", seed)},
+                        {tool::WholeFlag("--count", count, -100, 100), tool::TextFlag("--out", out),
+                         tool::SeedFlag("--seed", seed)},
                         tool::OneFile(file));
 }
 
@@ -41,7 +41,7 @@ TEST(ToolCommonTest, ACommandLineEndsAtTheFirstArgumentThatDoesNotRead) {
       {{"a", "b"}, S::kUnknown, "b"},          // one FILE at the most
       {{"--count"}, S::kMissing, "--count"},   // a number's value missing
       {{"--out"}, S::kUnknown, "--out"},       // a text's value missing reads as unknown
-      {{"--seed"}, S::kUnknown, "--seed"},
+      {{"--seed"}, S::kMissing, "--seed"},
       {{"--count", "3x"}, S::kBadValue, "--count"},
       {{"--count", ""}, S::kBadValue, "--count"},
       {{"--count", "--help"}, S::kBadValue, "--count"},  // the value is taken as it stands
@@ -64,33 +64,18 @@ TEST(ToolCommonTest, OptionsTakeTheirValues) {
   int count = -1;
   std::string out, file;
   unsigned seed = 7;
-  ASSERT_EQ(Read({"--seed", "12abc", "--count", " -4", "--out", "--x", "in.txt"}, count, out, seed, file).status,
+  ASSERT_EQ(Read({"--seed", "4294967295", "--count", "-4", "--out", "--x", "in.txt"}, count, out, seed, file).status,
             tool::ArgStatus::kDone);
-  EXPECT_EQ(seed, 12u);  // strtoul's reading: digits up to the first other character
+  EXPECT_EQ(seed, 4294967295u);
   EXPECT_EQ(count, -4);
   EXPECT_EQ(out, "--x");
   EXPECT_EQ(file, "in.txt");
-  ASSERT_EQ(Read({"--seed", "none"}, count, out, seed, file).status, tool::ArgStatus::kDone);
-  EXPECT_EQ(seed, 0u);
-}
-
-TEST(ToolCommonTest, NumbersReadWhole) {
-  long v = 0;
-  EXPECT_TRUE(tool::ParseLong("42", v));
-  EXPECT_EQ(v, 42);
-  EXPECT_TRUE(tool::ParseLong("-7", v));
-  EXPECT_EQ(v, -7);
-  for (const char* bad : {"", " ", "4 ", "4x", "x4", "--1"}) EXPECT_FALSE(tool::ParseLong(bad, v)) << bad;
-  long checked = 5;
-  const tool::Flag positive = tool::LongFlag("--n", checked, [](long n) { return n > 0; });
-  EXPECT_TRUE(positive.take("3"));
-  EXPECT_FALSE(positive.take("0"));
-  unsigned long long big = 0;
-  const tool::Flag steps = tool::StoullFlag("--steps", big);
-  EXPECT_TRUE(steps.take("18446744073709551615"));
-  EXPECT_EQ(big, 18446744073709551615ull);
-  EXPECT_FALSE(steps.take("many"));
-  EXPECT_FALSE(steps.take("18446744073709551616"));  // out of range
+  // A refused value leaves the option as it was and names the range it takes.
+  const tool::ArgResult r = Read({"--seed", "12abc"}, count, out, seed, file);
+  EXPECT_EQ(r.status, tool::ArgStatus::kBadValue);
+  EXPECT_EQ(r.value, "12abc");
+  EXPECT_EQ(r.expects, tool::RangeText(0, 4294967295LL));
+  EXPECT_EQ(seed, 4294967295u);
 }
 
 TEST(ToolCommonTest, FilesReadAndWrite) {

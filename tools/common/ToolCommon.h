@@ -47,23 +47,6 @@ inline std::string RangeText(long long lo, long long hi) {
   return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
 
-// Base-10 whole number filling the whole text (leading white space and a sign as strtol takes
-// them); false for an empty text or anything after the digits.
-inline bool ParseLong(const char* text, long& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (!end || *end || end == text) return false;
-  out = v;
-  return true;
-}
-
-inline bool ParseInt(const char* text, int& out) {
-  long v = 0;
-  if (!ParseLong(text, v)) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
 // How reading the arguments ended; `arg` is the argument it stopped at.
 enum class ArgStatus { kDone, kHelp, kUnknown, kMissing, kBadValue };
 struct ArgResult {
@@ -102,36 +85,9 @@ Flag SeedFlag(const char* name, T& v) {
   return WholeFlag(name, v, 0, 4294967295LL);
 }
 
-// A whole number (ParseInt); a missing value is kMissing, a bad one kBadValue.
-inline Flag IntFlag(const char* name, int& v) {
-  return {name, [&v](const char* s) { return ParseInt(s, v); }};
-}
-// A whole number (ParseLong) that `ok` accepts (any, without `ok`).
-inline Flag LongFlag(const char* name, long& v, std::function<bool(long)> ok = nullptr) {
-  return {name, [&v, ok = std::move(ok)](const char* s) { return ParseLong(s, v) && (!ok || ok(v)); }};
-}
 // Any text; given last without its value it reads as an unknown argument.
 inline Flag TextFlag(const char* name, std::string& v) {
   return {name, [&v](const char* s) { return v = s, true; }, ArgStatus::kUnknown};
-}
-// strtoul's reading, which takes any text (0 when it has no digits); a missing value reads as
-// an unknown argument.
-template <class T>
-Flag LooseUnsignedFlag(const char* name, T& v) {
-  return {name, [&v](const char* s) { return v = static_cast<T>(std::strtoul(s, nullptr, 10)), true; },
-          ArgStatus::kUnknown};
-}
-// std::stoull's reading (leading white space, digits, anything after them ignored); no digits
-// is a bad value.
-inline Flag StoullFlag(const char* name, unsigned long long& v) {
-  return {name, [&v](const char* s) {
-            try {
-              v = std::stoull(s);
-              return true;
-            } catch (...) {
-              return false;
-            }
-          }};
 }
 // Reads argv[1..]: "--help" or "-h" ends it with kHelp; a listed option takes its value; any
 // other argument goes to `positional`, which answers whether it is wanted (nullptr: none is).
