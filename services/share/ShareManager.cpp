@@ -140,10 +140,10 @@ engine::Routine ShareManager::CardTask(engine::Ref<engine::GameObject> card, std
 std::string ShareManager::getShareFilePath() {
   const std::string path = DataFile(SHARE_IMG_PATH);
   if (engine::Files::Exists(path)) return path;
-  // The resource picture "share" when the asset root has one, else the share card drawn
-  // with the product's name.
+  // The resource picture when the asset root has one, else the share card drawn with the
+  // product's name.
   std::shared_ptr<engine::Image> picture;
-  const std::string resource = engine::Sprites::ResourcePath(kShareResource);
+  const std::string resource = engine::Sprites::ResourcePath(shareResource);
   if (!resource.empty() && engine::Files::Exists(resource)) picture = engine::Image::LoadPng(resource);
   if (!picture)
     if (engine::GameObject* card = MakeCard(DeviceInfo::ProductName(), MultiUtils::GetString("str_Ihavesolveda"))) {

@@ -19,8 +19,9 @@
 // - ShareResourceImage(text, type): shares getShareFilePath() with text; nothing is shared
 //   (logged) when that picture cannot be written.
 // - getShareFilePath(): "<data dir>/share.png"; when missing it is written once from the
-//   resource picture "share" (or, when the asset root has none, drawn from the share card
-//   with the product's name) and reused after; "" when it cannot be written.
+//   resource picture shareResource, "share" (the build draws it, services/share/SharePicture.h;
+//   an asset root without it gets the share card drawn with the product's name instead) and
+//   reused after; "" when it cannot be written.
 // - CaptureBlock(canvasW, canvasH, imageW, imageH): the lower-left corner of the middle block.
 // Main thread only.
 #pragma once
@@ -38,7 +39,8 @@ enum class enShareType : int { levelpass = 1, askfriend = 2, setting = 3 };
 class ShareManager : public BaseMonoSingleton<ShareManager> {
  public:
   static constexpr const char* SHARE_IMG_PATH = "share.png";
-  static constexpr const char* kShareResource = "share";
+  // The resource picture the invite shares ("share"; tests point it elsewhere).
+  static inline std::string shareResource = "share";
   static constexpr const char* kScreenshotFile = "level_share.jpg";
   static constexpr const char* kCardFile = "levelsettlement_share.png";
 

@@ -15,6 +15,7 @@
 #include "engine/render/Shapes.h"
 #include "rewards/daily/DailySprites.h"
 #include "rewards/unlock/RewardsRegistration.h"
+#include "services/share/SharePicture.h"
 #include "shell/CodeIcons.h"
 #include "shell/ShellSprites.h"
 #include "shell/home/HomeSprites.h"
@@ -54,7 +55,11 @@ void ExpectFolderHoldsTheDrawings(const std::string& root) {
 }
 
 TEST(CodeIcons, TheBuildsAssetRootHoldsEveryIconAsDrawn) {
-  ExpectFolderHoldsTheDrawings(std::string(KIVORA_BINARY_DIR) + "/assets");
+  const std::string root = std::string(KIVORA_BINARY_DIR) + "/assets";
+  ExpectFolderHoldsTheDrawings(root);
+  auto share = engine::Image::LoadPng(root + "/share.png");
+  ASSERT_NE(share, nullptr) << "the invite picture";
+  ExpectSamePixels(*share, *DrawSharePicture(), "share");
 }
 
 TEST(CodeIcons, WrittenIconsReadBackAsDrawnAndAnUnwritableFolderIsRefused) {

@@ -3,8 +3,8 @@
 // Usage: code_icons ASSET_ROOT
 // Writes ASSET_ROOT/icons/<name>.png for every home and shell icon (e.g. icons/home/gift.png),
 // ASSET_ROOT/icons/rewards/<name>.png for the reward icons, ASSET_ROOT/icons/daily/<name>.png
-// for the daily challenge's and missions' icons, and ASSET_ROOT/icons/VERSION (the drawings'
-// version). Prints nothing on success and exits 0; exits 1 when a file cannot be written (the
+// for the daily challenge's and missions' icons, ASSET_ROOT/icons/VERSION (the drawings'
+// version) and the invite picture ASSET_ROOT/share.png. Prints nothing on success and exits 0; exits 1 when a file cannot be written (the
 // reason on stderr), 2 on wrong usage.
 #include <cstdio>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "rewards/daily/DailySprites.h"
 #include "rewards/unlock/RewardsRegistration.h"
+#include "services/share/SharePicture.h"
 #include "shell/ShellSprites.h"
 #include "shell/home/HomeSprites.h"
 
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
   for (CodeIcon& icon : ShellIcons()) icons.push_back(std::move(icon));
   const std::vector<CodeIconSet> sets = {
       {"", std::move(icons)}, {kRewardIconsSet, RewardIcons()}, {kDailyIconsSet, DailyIcons()}};
-  return WriteCodeIcons(argv[1], sets) ? 0 : 1;
+  return WriteCodeIcons(argv[1], sets) && WriteSharePicture(argv[1]) ? 0 : 1;
 }

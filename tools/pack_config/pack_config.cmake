@@ -88,10 +88,12 @@ add_dependencies(module_sections assets)
 add_dependencies(game_config module_sections)
 
 # Icons the shell draws by code, drawn once by code_icons into <asset root>/icons (the app
-# loads them instead of drawing them at start; without them it draws them itself).
+# loads them instead of drawing them at start; without them it draws them itself), and the
+# invite picture <asset root>/share.png.
 set(KIVORA_CODE_ICONS_VERSION_FILE ${KIVORA_ASSET_ROOT}/icons/VERSION)
 add_custom_command(
   OUTPUT ${KIVORA_CODE_ICONS_VERSION_FILE}
+  BYPRODUCTS ${KIVORA_ASSET_ROOT}/share.png
   COMMAND code_icons ${KIVORA_ASSET_ROOT}
   DEPENDS code_icons
   COMMENT "Drawing the code-made icons"

@@ -3,12 +3,14 @@
 // share, the invite picture written once, and the text put on the clipboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "data/flow/LevelManager.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shapes.h"
 #include "framework/ClientVersion.h"
 #include "framework/text/MultiUtils.h"
 #include "framework/ui/ContextManager.h"
@@ -31,6 +33,7 @@ class Share : public road::App {
   }
   void TearDown() override {
     ServiceSettings::Mutable() = saved;
+    ShareManager::shareResource = "share";
     ClientVersion::SetIsTestClient(false);
   }
   static uint32_t Rgb(const engine::Image& img, int x, int y) { return img.At(x, y) >> 8; }
@@ -117,13 +120,18 @@ TEST_F(Share, TheScreenshotShareWritesAJpegOfTheScreen) {
   EXPECT_EQ(ShareUtil::lastShare().url, ShareManager::composeShareUrl(enShareType::askfriend));
 }
 
-TEST_F(Share, TheInvitePictureIsWrittenOnceAndReused) {
+TEST_F(Share, TheInvitePictureIsWrittenOnceFromTheResourceAndReused) {
   const std::string path = app.dataDir() + "/share.png";
   ShareManager::ShareResourceImage(ShareManager::GetShareText(enShareType::setting), enShareType::setting);
   ASSERT_TRUE(engine::Files::Exists(path));
   auto first = engine::Image::LoadPng(path);
+  auto resource = engine::Image::LoadPng(engine::Sprites::ResourcePath("share"));
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->width(), 900);
+  ASSERT_NE(resource, nullptr) << "the build's asset root ships the picture";
+  ASSERT_EQ(first->width(), resource->width());
+  ASSERT_EQ(first->height(), resource->height());
+  EXPECT_TRUE(std::equal(first->pixels(), first->pixels() + size_t(first->width()) * first->height() * 4,
+                         resource->pixels()));
   // A second share reuses the file as it is.
   ASSERT_TRUE(engine::Files::WriteAll(path, std::string_view("kept")));
   ShareManager::ShareResourceImage(ShareManager::GetShareText(enShareType::setting), enShareType::setting);
@@ -132,8 +140,17 @@ TEST_F(Share, TheInvitePictureIsWrittenOnceAndReused) {
   EXPECT_EQ(ShareUtil::clipboardText(), ShareManager::GetShareText(enShareType::setting));
 }
 
+TEST_F(Share, AnAssetRootWithoutThePictureSharesTheDrawnCard) {
+  ShareManager::shareResource = "NoSuchSharePicture";
+  ShareManager::ShareResourceImage(ShareManager::GetShareText(enShareType::setting), enShareType::setting);
+  auto card = engine::Image::LoadPng(app.dataDir() + "/share.png");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->width(), 900);
+}
+
 TEST_F(Share, WithoutAPictureTheInviteIsNotShared) {
   // No resource picture and a share card that cannot be made: no file, no share.
+  ShareManager::shareResource = "NoSuchSharePicture";
   ServiceSettings::Mutable().shareCardTemplate = "View/Share/NoSuchCard";
   const int before = ShareUtil::shareCount();
   ShareManager::ShareResourceImage(ShareManager::GetShareText(enShareType::setting), enShareType::setting);
