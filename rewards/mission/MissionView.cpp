@@ -6,8 +6,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Template.h"
 #include "framework/LogUtil.h"
-#include "framework/audio/AudioManager.h"
 #include "framework/ui/ContextManager.h"
+#include "rewards/common/OneSpritePresentation.h"
 #include "rewards/daily/DailySprites.h"
 #include "rewards/mission/MissionButton.h"
 #include "rewards/mission/MissionItems.h"
@@ -97,62 +97,13 @@ void MissionPropAnimView::OnEnter(Orvo::ContextPtr context) {
 }
 
 void MissionPropAnimView::doOneSpriteAnim(const std::string& sprite, std::function<void()> onComplete) {
-  if (panelOneSprite) panelOneSprite->SetActive(true);
-  engine::GameObject* picture = oneSpriteImage ? oneSpriteImage->gameObject() : nullptr;
-  engine::GameObject* caption = oneSpriteDes ? oneSpriteDes->gameObject() : nullptr;
-  const engine::Vec3 picturePos = picture ? picture->transform().localPosition() : engine::Vec3{};
-  const engine::Vec3 captionPos = caption ? caption->transform().localPosition() : engine::Vec3{};
-  const engine::Color pictureColor = oneSpriteImage ? oneSpriteImage->color : engine::Color::White();
-  const engine::Color captionColor = oneSpriteDes ? oneSpriteDes->color : engine::Color::White();
-  if (oneSpriteImage) {
-    oneSpriteImage->SetEnabled(true);
-    if (!sprite.empty()) oneSpriteImage->SetSpriteName(sprite);
-  }
-  if (caption) caption->transform().SetLocalScale({0, 0, 1});
-  AudioManager::PlayOneShot(eAudioId::get_tool_reward);
-
-  const float endY = oneSpriteEndPos ? oneSpriteEndPos->transform().localPosition().y : picturePos.y + 300;
-  auto seq = engine::Sequence::Create();
-  if (picture) {
-    seq->Append(engine::Tween::MoveLocalY(picture, picturePos.y + 40, 0.125f));
-    seq->Append(engine::Tween::MoveLocalY(picture, picturePos.y, 0.125f));
-    seq->AppendInterval(2.f);
-    engine::Ref<engine::ui::Image> img = oneSpriteImage;
-    seq->Append(engine::Tween::Fade([img] { return img ? img->color.a : 0.f; },
-                                    [img](float a) {
-                                      if (img) img->color.a = a;
-                                    },
-                                    0.f, 0.25f));
-    seq->Insert(2.25f, engine::Tween::MoveLocalY(picture, endY, 0.25f));
-  }
-  if (caption) {
-    seq->Insert(0, engine::Tween::Scale(caption, 1.f, 0.25f));
-    seq->Insert(2.25f, engine::Tween::MoveLocalY(caption, endY - 120, 0.25f));
-    engine::Ref<engine::ui::Text> des = oneSpriteDes;
-    seq->Insert(2.25f, engine::Tween::Fade([des] { return des ? des->color.a : 0.f; },
-                                           [des](float a) {
-                                             if (des) des->color.a = a;
-                                           },
-                                           0.f, 0.25f));
-  }
   engine::Ref<MissionPropAnimView> self(this);
-  seq->OnComplete([self, picturePos, captionPos, pictureColor, captionColor, onComplete] {
-    if (self) {
-      if (self->oneSpriteImage) {
-        self->oneSpriteImage->gameObject()->transform().SetLocalPosition(picturePos);
-        self->oneSpriteImage->color = pictureColor;
-      }
-      if (self->oneSpriteDes) {
-        self->oneSpriteDes->gameObject()->transform().SetLocalPosition(captionPos);
-        self->oneSpriteDes->color = captionColor;
-        self->oneSpriteDes->gameObject()->transform().SetLocalScale({0, 0, 1});
-      }
-      if (self->panelOneSprite) self->panelOneSprite->SetActive(false);
-    }
-    if (onComplete) onComplete();
-    if (self) self->UIPopSelf(Orvo::UIType::MissionPropAnimView);
-  });
-  seq_ = seq;
+  const std::string shown = !sprite.empty() || !oneSpriteImage ? sprite : oneSpriteImage->spriteName();
+  seq_ = OneSpritePresentation::Play(this, panelOneSprite.get(), oneSpriteImage.get(), oneSpriteDes.get(),
+                                     oneSpriteEndPos.get(), shown, [self, onComplete] {
+                                       if (onComplete) onComplete();
+                                       if (self) self->UIPopSelf(Orvo::UIType::MissionPropAnimView);
+                                     });
 }
 
 void MissionPropAnimView::OnExit(Orvo::ContextPtr context) { Orvo::AnimateView::OnExit(context); }

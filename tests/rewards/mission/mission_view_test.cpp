@@ -122,6 +122,40 @@ TEST_F(MissionScreen, HalfPriceClaimExtendsTheWindowByAnHour) {
   EXPECT_EQ(TaskDataDailyHint::getStatus(), TaskDataDaily::STATUS_FINISH);
 }
 
+// The reward picture: it jumps in place while its caption grows, holds for two seconds, then
+// rises to the end point and fades with its caption; at the end everything is put back, the
+// end action runs and the view closes.
+TEST_F(MissionScreen, TheRewardPictureJumpsHoldsThenRisesAndFadesAndClosesItself) {
+  int ended = 0;
+  Orvo::ContextManager::Instance()->Push(std::make_shared<MissionPropAnimContext>("gift-big-free50", [&] { ++ended; }));
+  auto* view = View<MissionPropAnimView>(Orvo::UIType::MissionPropAnimView);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->oneSpriteImage && view->oneSpriteDes && view->oneSpriteEndPos && view->panelOneSprite);
+  engine::Transform& picture = view->oneSpriteImage->gameObject()->transform();
+  engine::Transform& caption = view->oneSpriteDes->gameObject()->transform();
+  const float restY = picture.localPosition().y;
+  const float captionY = caption.localPosition().y;
+  EXPECT_TRUE(view->panelOneSprite->activeSelf());
+  EXPECT_EQ(view->oneSpriteImage->spriteName(), "gift-big-free50");
+  app.StepSeconds(0.1);
+  EXPECT_GT(picture.localPosition().y, restY + 1) << "the jump";
+  EXPECT_GT(caption.localScale().x, 0.f);
+  app.StepSeconds(0.9);  // 1 s: the hold
+  EXPECT_NEAR(picture.localPosition().y, restY, 0.5f);
+  EXPECT_FLOAT_EQ(caption.localScale().x, 1.f);
+  EXPECT_FLOAT_EQ(view->oneSpriteImage->color.a, 1.f);
+  app.StepSeconds(1.4);  // 2.4 s: rising and fading
+  EXPECT_LT(view->oneSpriteImage->color.a, 1.f);
+  EXPECT_LT(view->oneSpriteDes->color.a, 1.f);
+  const float rose = picture.localPosition().y - restY;
+  EXPECT_NE(rose, 0.f);
+  EXPECT_NEAR(caption.localPosition().y - captionY, rose, 0.5f) << "the caption follows the picture";
+  EXPECT_EQ(ended, 0);
+  app.StepSeconds(0.3);  // past 2.5 s
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(dynamic_cast<MissionPropAnimContext*>(Top())) << "the view closed itself";
+}
+
 TEST_F(MissionScreen, EntryButtonShowsItsBadgeWhileARewardWaits) {
   HomeView* home = HomeView::Current();
   ASSERT_NE(home, nullptr);
