@@ -1,11 +1,13 @@
 // The pipe board's work after every tap: a rebuild of the piece graph and colours plus the
-// completion check, on the shipped 10 by 10 levels (solved and as they start).
+// completion check, on the shipped 10 by 10 levels (solved and as they start); and the
+// generator's proof that a level has one answer, over every shipped 10 by 10 level.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "puzzles/pipes/rules/PipeLevelGen.h"
+#include "puzzles/pipes/rules/PipeSolutions.h"
 
 namespace {
 
@@ -49,5 +51,19 @@ void BM_PipesRebuildAndCheck10x10Solved(benchmark::State& state) { RebuildAndChe
 void BM_PipesRebuildAndCheck10x10Playing(benchmark::State& state) { RebuildAndCheck(state, false); }
 BENCHMARK(BM_PipesRebuildAndCheck10x10Solved)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PipesRebuildAndCheck10x10Playing)->Unit(benchmark::kMicrosecond);
+
+void BM_PipesCountAnswers10x10(benchmark::State& state) {
+  const Plumber::Section section = Shipped();
+  std::vector<const Plumber::Ls_Pipe*> levels;
+  for (const auto& l : section.Levels)
+    if (l.MaxCell == 10) levels.push_back(&l);
+  if (levels.empty()) {
+    state.SkipWithError("no 10 by 10 level");
+    return;
+  }
+  size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Plumber::CountSolutions(*levels[next++ % levels.size()], 2));
+}
+BENCHMARK(BM_PipesCountAnswers10x10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "puzzles/pipes/rules/PipeLevelGen.h"
 
+#include "puzzles/pipes/rules/PipeSolutions.h"
+
 #include <algorithm>
 #include <random>
 #include <stdexcept>
@@ -21,7 +23,7 @@ std::vector<std::unique_ptr<PipePiece>> BuildPieces(const Ls_Pipe& level, bool a
   return out;
 }
 
-ECheckResult CheckLevel(const Ls_Pipe& level, bool atTarget) {
+ECheckResult CheckLevel(const Ls_Pipe& level, bool atTarget, const LevelChecker::Action& action) {
   std::vector<std::unique_ptr<PipePiece>> pieces = BuildPieces(level, atTarget);
   std::vector<PipePiece*> raw;
   std::vector<int> cells;
@@ -32,7 +34,7 @@ ECheckResult CheckLevel(const Ls_Pipe& level, bool atTarget) {
   LevelChecker checker(nullptr, level.MaxRow, level.MaxCell, cells);
   checker.SetPipes(raw);
   checker.RebuildColor();
-  return checker.CheckLevelCompleted();
+  return checker.CheckLevelCompleted(action);
 }
 
 namespace {
@@ -194,6 +196,8 @@ Ls_Pipe GenerateLevel(int size, uint32_t seed, int id) {
       if (level.GetPipeType(p.Value) == EPipeType::Normal) p.CurrentFront = p.CurrentFront % 4 + 1;
     }
     if (CheckLevel(level, false) == ECheckResult::Success) continue;
+    // The hint turns pieces to their target facings, so the target must be the only answer.
+    if (CountSolutions(level, 2).answers != 1) continue;
     return level;
   }
 }

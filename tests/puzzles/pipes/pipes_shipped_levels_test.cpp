@@ -1,5 +1,6 @@
-// Every shipped pipe level is sound, solved in its target facings and not at its start,
-// and the section holds the catalogue's count.
+// Every shipped pipe level is sound, solved in its target facings and not at its start, has
+// that target as its only answer, and the section holds the catalogue's count, its levels of
+// one size ordered by difficulty.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "puzzles/pipes/rules/PipeLevelGen.h"
+#include "puzzles/pipes/rules/PipeSolutions.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ TEST(PipesShippedLevels, EveryLevelIsSolvableAndTheCountsAgree) {
   ASSERT_GE(section.Levels.size(), 40u);
   std::set<std::string> boards;
   int lastSize = 5;
-  bool mixed = false;
+  std::set<Plumber::EColor> mixes;
+  Plumber::Difficulty previous;
   for (size_t i = 0; i < section.Levels.size(); ++i) {
     const Plumber::Ls_Pipe& l = section.Levels[i];
     EXPECT_EQ(l.Id, static_cast<int>(i));
@@ -43,13 +46,25 @@ TEST(PipesShippedLevels, EveryLevelIsSolvableAndTheCountsAgree) {
     for (const auto& p : l.Pipes) {
       EXPECT_EQ(l.IsSource(p.Value), p.PipeNumber == 1) << "level " << i << " cell " << p.Value;
       EXPECT_EQ(l.IsDestination(p.Value), p.PipeNumber == 2) << "level " << i << " cell " << p.Value;
-      mixed = mixed || (p.PipeNumber == 2 && Plumber::PipeColors::isMulColor(p.eColor));
+      if (p.PipeNumber == 2 && Plumber::PipeColors::isMulColor(p.eColor)) mixes.insert(p.eColor);
     }
-    EXPECT_TRUE(boards.insert(Plumber::ToJson(l)).second) << "level " << i << " repeats another";
+    // The hint turns pieces to their target facings: any other answer would be fought.
+    const Plumber::SolutionCount answers = Plumber::CountSolutions(l, 2);
+    EXPECT_EQ(answers.answers, 1) << "level " << i << " has another answer than its target";
+    Plumber::Ls_Pipe board = l;
+    board.Id = 0;
+    EXPECT_TRUE(boards.insert(Plumber::ToJson(board)).second) << "level " << i << " repeats another";
+    // Within one size difficulty rises; the guide level comes first whatever its measure.
+    const Plumber::Difficulty d = Plumber::DifficultyOf(l);
+    if (i > 1 && section.Levels[i - 1].MaxCell == l.MaxCell) {
+      EXPECT_LE(previous, d) << "level " << i << " is easier than the one before it";
+    }
+    previous = d;
   }
   EXPECT_EQ(section.Levels.front().MaxCell, 5);
   EXPECT_EQ(section.Levels.back().MaxCell, 10);
-  EXPECT_TRUE(mixed) << "some level mixes colours";
+  EXPECT_EQ(mixes, (std::set<Plumber::EColor>{Plumber::EColor::Green, Plumber::EColor::Purple, Plumber::EColor::Orange}))
+      << "levels mix each of the three colours";
   // The guide level needs one turn per ordinary piece.
   for (const auto& p : section.Levels.front().Pipes) {
     if (p.PipeNumber > 2) {
