@@ -20,19 +20,24 @@ const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
 const std::string kAnswer = "BlendokuGame/Canvas/root/content/answerArea/item";
 const std::string kChip = "BlendokuGame/Canvas/root/content/selectArea/item";
 
+// The tile ids (1-based, cell order) of a level line's cells to place.
+std::vector<int> OpenCells(const std::string& line) {
+  std::vector<int> ids;
+  std::stringstream cells(line.substr(line.find('|', 2) + 1));
+  std::string cell;
+  for (int id = 1; std::getline(cells, cell, ';'); ++id)
+    if (!cell.empty() && cell.back() == '0') ids.push_back(id);
+  return ids;
+}
+
 // The first default-type level after the guide level with exactly two cells to place; its
-// index and the tile ids (1-based, cell order) of those two cells.
+// index and the tile ids of those two cells.
 bool FindLevel(int& level, std::vector<int>& open) {
   std::ifstream in(std::string(KIVORA_SOURCE_DIR) + "/content/colour/sections/blendoku_1.json");
   std::string line;
   for (int i = 0; std::getline(in, line); ++i) {
     if (i == 0 || line.rfind("0|", 0) != 0) continue;
-    std::vector<int> ids;
-    std::stringstream cells(line.substr(line.find('|', 2) + 1));
-    std::string cell;
-    for (int id = 1; std::getline(cells, cell, ';'); ++id)
-      if (cell.back() == '0') ids.push_back(id);
-    if (ids.size() == 2) {
+    if (std::vector<int> ids = OpenCells(line); ids.size() == 2) {
       level = i;
       open = ids;
       return true;
@@ -130,3 +135,17 @@ TEST_F(ColourE2E, EditorMakesAndSavesALevelInTheWorkingDirectory) {
 }
 
 }  // namespace
+
+// A default-type level with two cells to place: the tray's two chips onto them, then the two
+// cells swapped, which wins whichever way the tray lay (a swap after the win is ignored).
+e2e::LevelSolver e2e::ColourSolver() {
+  return [](int, int level) {
+    const std::string line = e2e::FileLine(e2e::ContentPath("colour/sections/blendoku_1.json"), level);
+    const std::vector<int> open = OpenCells(line);
+    EXPECT_TRUE(line.rfind("0|", 0) == 0 && open.size() == 2) << "colour level " << level << " has two chips to place";
+    if (open.size() != 2) return std::string();
+    const std::string a = kAnswer + std::to_string(open[0]), b = kAnswer + std::to_string(open[1]);
+    return "drag " + kChip + "1 " + a + " over 0.5\nwait 0.5\ndrag " + kChip + "2 " + b +
+           " over 0.5\nwait 0.5\ndrag " + a + " " + b + " over 0.5\n";
+  };
+}
