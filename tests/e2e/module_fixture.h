@@ -161,6 +161,7 @@ class ModuleE2E : public ::testing::Test {
 // they are played: it may keep what the run has shown already (an intro page shown once).
 // Each module's end-to-end test file makes its own, from the shipped level files.
 using LevelSolver = std::function<std::string(int section, int level)>;
+LevelSolver BlocksSolver();
 LevelSolver ColourSolver();
 LevelSolver DotLineSolver();
 LevelSolver FlowSolver();

@@ -14,6 +14,7 @@ struct SectionRun {
   const char* name;
   const char* scene;
   const char* module;  // the module's catalogue, assets/modules/<module>.json
+  const char* picture;  // the first level's result kept as module-<picture>-result.png, or null
   int section;
   int first;  // the level the run opens (from 0), -1 for the one before the section's last; the
               // run plays on to the section's last level from there, else stops at the next one
@@ -48,7 +49,7 @@ const std::string kTitle = e2e::kGameFrame + "header/txtLevel ";
 // The script of the run: from level `first`, each level solved by the module's solver and the
 // result card's way on tapped once its button shows; after the level following `first`, or
 // after the section's last level, the run ends.
-std::string SectionScript(const SectionRun& run, const CatalogueSection& section, int first) {
+std::string SectionScript(const SectionRun& run, const CatalogueSection& section, int first, const std::string& shot) {
   const e2e::LevelSolver solve = run.solver();
   auto title = [&](int level) { return section.name + " - " + std::to_string(level + 1); };
   const int last = section.count - 1;
@@ -59,7 +60,10 @@ std::string SectionScript(const SectionRun& run, const CatalogueSection& section
       script += "wait-active " + kResult + "btnNext 15\n";
       script += "expect-inactive " + kResult + "btnComplete\n";
       if (level == first) script += "expect-text " + kResult + "reward/textAddGold +20\n";
-      script += "wait 1.5\ntap " + kResult + "btnNext\nwait 2.5\n";
+      script += "wait 1.5\n";
+      // The card settled, the coins and the star arrived at its counters.
+      if (level == first) script += "wait 3\nscreenshot " + shot + "\n";
+      script += "tap " + kResult + "btnNext\nwait 2.5\n";
       script += "expect-text " + kTitle + title(level + 1) + "\n";
       if (level == first) script += "expect-text " + e2e::kGameFrame + "header/coins/txtGold 120\n";
       if (level > first || level + 1 != last) return script;
@@ -86,31 +90,36 @@ TEST_P(SectionRunE2E, LevelsPlayOnToWhereTheSectionGoes) {
   const CatalogueSection section = SectionOf(run);
   ASSERT_GE(section.count, 2) << run.module << " section " << run.section;
   const int first = run.first >= 0 ? run.first : section.count - 2;
-  const std::string script = SectionScript(run, section, first);
+  const std::string shot = (dir / "result.png").string();
+  const std::string script = SectionScript(run, section, first, shot);
   const std::string flags = std::string("--scene ") + run.scene + " --section " + std::to_string(run.section) +
                             " --level " + std::to_string(first);
   const e2e::AppRun r = RunScript(script, flags);
   EXPECT_EQ(r.exitCode, 0) << flags << "\n" << r.output;
   EXPECT_EQ(r.output.find("SectionSelectView"), std::string::npos) << r.output;
+  if (run.picture && first < section.count - 1)
+    e2e::KeepScreen(shot, ("module-" + std::string(run.picture) + "-result.png").c_str());
 }
 
 // Each module's section, played from the level before its last: the modules of two sections go
-// from the first one's end to the second one's start, and from the second one's end home.
+// from the first one's end to the second one's start (one-stroke, tangram) and from the second
+// one's end home (one-stroke, blocks; blocks' first section's end is its own test's).
 const SectionRun kRuns[] = {
-    {"Flow", "FlowGamePlay", "FLOW", 1, -1, e2e::FlowSolver},
-    {"NumberLink", "NumberLinkGame", "NUMBERLINK", 1, -1, e2e::NumberLinkSolver},
-    {"DotLine", "DotLineGame", "DOTLINE", 1, -1, e2e::DotLineSolver},
-    {"OneStroke", "OneStrokeLevelLoader", "ONESTROKE", 1, -1, e2e::OneStrokeSolver},
+    {"Flow", "FlowGamePlay", "FLOW", "flow", 1, -1, e2e::FlowSolver},
+    {"NumberLink", "NumberLinkGame", "NUMBERLINK", "numberlink", 1, -1, e2e::NumberLinkSolver},
+    {"DotLine", "DotLineGame", "DOTLINE", "dotline", 1, -1, e2e::DotLineSolver},
+    {"OneStroke", "OneStrokeLevelLoader", "ONESTROKE", "onestroke", 1, -1, e2e::OneStrokeSolver},
     // Opened on its last level: that level brings an intro page (lines to pass twice) the level
     // before it does not, and a page due on a level reached by Next stays under the frame's
     // fresh entry, which the solver cannot see.
-    {"OneStrokeLastSection", "OneStrokeLevelLoader", "ONESTROKE", 2, 11, e2e::OneStrokeSolver},
-    {"Pipes", "plumber_play", "PLUMBER", 1, -1, e2e::PipesSolver},
-    {"Tangram", "TangramLevelLoader", "TANGRAM", 1, -1, e2e::TangramSolver},
-    {"UnrollBall", "UnrollBallGame", "UNROLLBALL", 1, -1, e2e::UnrollSolver},
+    {"OneStrokeLastSection", "OneStrokeLevelLoader", "ONESTROKE", nullptr, 2, 11, e2e::OneStrokeSolver},
+    {"Pipes", "plumber_play", "PLUMBER", "pipes", 1, -1, e2e::PipesSolver},
+    {"Blocks", "BlocksLevelLoader", "BLOCKS", "blocks", 2, -1, e2e::BlocksSolver},
+    {"Tangram", "TangramLevelLoader", "TANGRAM", "tangram", 1, -1, e2e::TangramSolver},
+    {"UnrollBall", "UnrollBallGame", "UNROLLBALL", "unroll", 1, -1, e2e::UnrollSolver},
     // The colour solver places two chips blind: a level with two to place, and its next.
-    {"Colour", "BlendokuGame", "BLENDOKU", 1, 30, e2e::ColourSolver},
-    {"Sudoku", "Sudoku", "SUDOKU", 1, -1, e2e::SudokuSolver},
+    {"Colour", "BlendokuGame", "BLENDOKU", "colour", 1, 30, e2e::ColourSolver},
+    {"Sudoku", "Sudoku", "SUDOKU", "sudoku", 1, -1, e2e::SudokuSolver},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modules, SectionRunE2E, ::testing::ValuesIn(kRuns),
