@@ -171,5 +171,8 @@ LevelSolver PipesSolver();
 LevelSolver SudokuSolver();
 LevelSolver TangramSolver();
 LevelSolver UnrollSolver();
+// The flags every section run adds: a seed, so that a solver may read a board laid out by a
+// draw (the colour tray) off a picture of an earlier run.
+std::string SectionRunFlags();
 
 }  // namespace e2e

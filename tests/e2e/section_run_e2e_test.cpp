@@ -93,7 +93,7 @@ TEST_P(SectionRunE2E, LevelsPlayOnToWhereTheSectionGoes) {
   const std::string shot = (dir / "result.png").string();
   const std::string script = SectionScript(run, section, first, shot);
   const std::string flags = std::string("--scene ") + run.scene + " --section " + std::to_string(run.section) +
-                            " --level " + std::to_string(first);
+                            " --level " + std::to_string(first) + " " + e2e::SectionRunFlags();
   const e2e::AppRun r = RunScript(script, flags);
   EXPECT_EQ(r.exitCode, 0) << flags << "\n" << r.output;
   EXPECT_EQ(r.output.find("SectionSelectView"), std::string::npos) << r.output;
@@ -117,8 +117,10 @@ const SectionRun kRuns[] = {
     {"Blocks", "BlocksLevelLoader", "BLOCKS", "blocks", 2, -1, e2e::BlocksSolver},
     {"Tangram", "TangramLevelLoader", "TANGRAM", "tangram", 1, -1, e2e::TangramSolver},
     {"UnrollBall", "UnrollBallGame", "UNROLLBALL", "unroll", 1, -1, e2e::UnrollSolver},
-    // The colour solver places two chips blind: a level with two to place, and its next.
+    // The colour solver places two chips blind: a level with two to place, and its next; and
+    // it reads the tray of the level a run opens on off a picture: the last level, home.
     {"Colour", "BlendokuGame", "BLENDOKU", "colour", 1, 30, e2e::ColourSolver},
+    {"ColourLastLevel", "BlendokuGame", "BLENDOKU", nullptr, 1, 199, e2e::ColourSolver},
     {"Sudoku", "Sudoku", "SUDOKU", "sudoku", 1, -1, e2e::SudokuSolver},
 };
 
