@@ -4,6 +4,7 @@
 // home after its last section: never the fill puzzle's world list).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/e2e/module_fixture.h"
@@ -109,9 +110,9 @@ const SectionRun kRuns[] = {
     {"NumberLink", "NumberLinkGame", "NUMBERLINK", "numberlink", 1, -1, e2e::NumberLinkSolver},
     {"DotLine", "DotLineGame", "DOTLINE", "dotline", 1, -1, e2e::DotLineSolver},
     {"OneStroke", "OneStrokeLevelLoader", "ONESTROKE", "onestroke", 1, -1, e2e::OneStrokeSolver},
-    // Opened on its last level: that level brings an intro page (lines to pass twice) the level
-    // before it does not, and a page due on a level reached by Next stays under the frame's
-    // fresh entry, which the solver cannot see.
+    // Opened on its last level, which brings an intro page (lines to pass twice) the level
+    // before it does not: the intro page of a level reached by Next does not show, while the
+    // solver closes every page due.
     {"OneStrokeLastSection", "OneStrokeLevelLoader", "ONESTROKE", nullptr, 2, 11, e2e::OneStrokeSolver},
     {"Pipes", "plumber_play", "PLUMBER", "pipes", 1, -1, e2e::PipesSolver},
     {"Blocks", "BlocksLevelLoader", "BLOCKS", "blocks", 2, -1, e2e::BlocksSolver},
