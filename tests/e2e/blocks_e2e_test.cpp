@@ -186,3 +186,6 @@ TEST_F(BlocksE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
 }
 
 }  // namespace
+
+// One drag per piece, in select-area order.
+e2e::LevelSolver e2e::BlocksSolver() { return [](int section, int level) { return SolveScript(section, level); }; }

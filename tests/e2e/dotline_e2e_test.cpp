@@ -167,3 +167,12 @@ TEST_F(DotLineE2E, LevelToolRecordsAndPreviewPlaysTheLevel) {
 }
 
 }  // namespace
+
+// The stored steps played oldest first (the puzzle ships one section).
+e2e::LevelSolver e2e::DotLineSolver() {
+  return [](int, int level) {
+    std::string script;
+    for (const auto& step : Steps(level)) script += PlayStep(step);
+    return script;
+  };
+}

@@ -62,3 +62,12 @@ TEST_F(FlowE2E, ShippedLevelSolvedByDrawingShowsTheResult) {
 }
 
 }  // namespace
+
+// Every answer path drawn through its cells (the flow puzzle ships one section).
+e2e::LevelSolver e2e::FlowSolver() {
+  return [](int, int level) {
+    const auto paths = PathsOf(level);
+    EXPECT_FALSE(paths.empty()) << "flow level " << level;
+    return DrawScript(paths, paths.size());
+  };
+}

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <sstream>
@@ -111,9 +113,10 @@ class ModuleE2E : public ::testing::Test {
       : module_(std::move(module)), online_(online), keepWhenFailed_(keepWhenFailed) {}
 
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("kivora-" + module_ + "-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a slash: the folder stays one level deep.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
+    dir = std::filesystem::temp_directory_path() / ("kivora-" + module_ + "-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
@@ -131,16 +134,19 @@ class ModuleE2E : public ::testing::Test {
   }
 
   // Plays `script` (written to a file of its own in dir):
-  // --headless --size 1080x1920 --lang en [--online] --data-dir <dir>/data FLAGS --script FILE
+  // --headless --size SIZE --lang en [--online] --data-dir <dir>/data FLAGS --script FILE
   // then `after` as it stands (" --screenshot F", say).
   AppRun RunScript(const std::string& script, const std::string& flags, const std::string& after = "") {
     const std::filesystem::path path = dir / ("script" + std::to_string(++runs_) + ".txt");
     std::ofstream(path) << script;
-    return RunApp("--headless --size 1080x1920 --lang en " + std::string(online_ ? "--online " : "") + "--data-dir " +
-                  (dir / "data").string() + " " + flags + " --script " + path.string() + after);
+    return RunApp("--headless --size " + size + " --lang en " + std::string(online_ ? "--online " : "") +
+                  "--data-dir " + (dir / "data").string() + " " + flags + " --script " + path.string() + after);
   }
 
   std::filesystem::path dir;
+  // The window: the 1080 x 1920 reference screen, or a smaller one of its shape, which lays
+  // the screens out the same (script points are on the reference canvas) and draws faster.
+  std::string size = "1080x1920";
 
  private:
   std::string module_;
@@ -149,5 +155,24 @@ class ModuleE2E : public ::testing::Test {
   int runs_ = 0;
   std::filesystem::path before_;
 };
+
+// Script lines that solve level `level` (from 0) of section `section` of a module through its
+// UI, from the moment the level shows. One solver serves one app run, its levels in the order
+// they are played: it may keep what the run has shown already (an intro page shown once).
+// Each module's end-to-end test file makes its own, from the shipped level files.
+using LevelSolver = std::function<std::string(int section, int level)>;
+LevelSolver BlocksSolver();
+LevelSolver ColourSolver();
+LevelSolver DotLineSolver();
+LevelSolver FlowSolver();
+LevelSolver NumberLinkSolver();
+LevelSolver OneStrokeSolver();
+LevelSolver PipesSolver();
+LevelSolver SudokuSolver();
+LevelSolver TangramSolver();
+LevelSolver UnrollSolver();
+// The flags every section run adds: a seed, so that a solver may read a board laid out by a
+// draw (the colour tray) off a picture of an earlier run.
+std::string SectionRunFlags();
 
 }  // namespace e2e

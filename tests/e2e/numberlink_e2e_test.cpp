@@ -206,3 +206,17 @@ TEST_F(NumberLinkE2E, LevelToolSavesEditsAndPreviewPlaysTheLevel) {
 }
 
 }  // namespace
+
+// Every bridge of the stored solution dragged from number to number, the numbers found by
+// their names on the board (the puzzle ships one section).
+e2e::LevelSolver e2e::NumberLinkSolver() {
+  return [](int, int level) {
+    auto number = [](int x, int y) {
+      return "NumberLinkGame/Canvas/Board/numberPanel/number_" + std::to_string(x) + "_" + std::to_string(y);
+    };
+    std::string script;
+    for (const auto& b : Bridges(Section().at("list").at(static_cast<size_t>(level))))
+      script += "drag " + number(b.x1, b.y1) + " " + number(b.x2, b.y2) + " over 0.4\nwait 0.2\n";
+    return script;
+  };
+}

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ const std::string kFrame = "CanvasRoot/GameView";
 struct Level {
   nlohmann::json nodes;
   std::vector<int> steps;
-  int features = 0;  // intro pages due on a fresh install
+  int features = 0;       // intro pages due on a fresh install
+  unsigned featureSet = 0;  // which: lines to pass twice 1, one-way lines 2, wormholes 4, triggers 8
 };
 
 Level LoadLevel(int chapter, int index) {
@@ -53,6 +55,7 @@ Level LoadLevel(int chapter, int index) {
           }
       }
       out.features = more + oneWay + hole + trigger;
+      out.featureSet = (more ? 1u : 0u) | (oneWay ? 2u : 0u) | (hole ? 4u : 0u) | (trigger ? 8u : 0u);
       return out;
     }
   return {};
@@ -222,3 +225,20 @@ TEST_F(OneStrokeE2E, EditorTestAnimationsLogTheirArrivals) {
 }
 
 }  // namespace
+
+// The intro pages of the level's features the run has not shown yet closed, then the stored
+// solution dragged.
+e2e::LevelSolver e2e::OneStrokeSolver() {
+  auto shown = std::make_shared<unsigned>(0u);
+  return [shown](int section, int level) {
+    const Level l = LoadLevel(section, level);
+    EXPECT_FALSE(l.steps.empty()) << "one-stroke level " << level << " of section " << section;
+    if (l.steps.empty()) return std::string();
+    const std::string close = "CanvasRoot/OnestrokeUserGuideView/panel/btnClose";
+    std::string script;
+    for (unsigned due = l.featureSet & ~*shown; due; due &= due - 1)
+      script += "wait-active " + close + " 3\ntap " + close + "\nwait 0.8\n";
+    *shown |= l.featureSet;
+    return script + Solve(l);
+  };
+}

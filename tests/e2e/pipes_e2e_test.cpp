@@ -115,3 +115,13 @@ TEST_F(PipesE2E, SecondaryClicksInTheEditorNeitherEraseNorDraw) {
 }
 
 }  // namespace
+
+// The taps that turn every piece home, read from the shipped section (the puzzle ships one).
+e2e::LevelSolver e2e::PipesSolver() {
+  return [](int, int level) {
+    int taps = 0;
+    std::string script = e2e::SolveScript(e2e::Shipped(level), &taps);
+    EXPECT_GT(taps, 0) << "pipes level " << level;
+    return script;
+  };
+}

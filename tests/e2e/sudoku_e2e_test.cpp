@@ -99,3 +99,17 @@ TEST_F(SudokuE2E, AuthoringSceneSavesAUniquePuzzleLine) {
 }
 
 }  // namespace
+
+// Each empty cell tapped, then its digit's button (the puzzle ships one section).
+e2e::LevelSolver e2e::SudokuSolver() {
+  return [](int, int level) {
+    const std::vector<int> values = LevelValues(level);
+    EXPECT_EQ(values.size(), 81u) << "sudoku level " << level;
+    std::string script;
+    for (size_t k = 0; k < values.size(); ++k)
+      if (values[k] > 10)
+        script += "tap " + Cell(static_cast<int>(k)) + "\nwait 0.1\ntap Sudoku/Canvas/Numbers/n" +
+                  std::to_string(values[k] - 10) + "\nwait 0.2\n";
+    return script;
+  };
+}

@@ -213,3 +213,12 @@ TEST_F(TangramE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
 }
 
 }  // namespace
+
+// One drag per piece, in select-area order.
+e2e::LevelSolver e2e::TangramSolver() {
+  return [](int section, int level) {
+    std::string script;
+    for (const auto& line : SolveLines(section, level)) script += line;
+    return script;
+  };
+}

@@ -168,3 +168,13 @@ TEST_F(UnrollE2E, LevelToolMakesSavesAndPreviewsALevel) {
 }
 
 }  // namespace
+
+// The recorded solving slides (the puzzle ships one section).
+e2e::LevelSolver e2e::UnrollSolver() {
+  return [](int, int level) {
+    const auto solutions = Solutions();
+    EXPECT_LT(static_cast<size_t>(level), solutions.size()) << "unroll level " << level;
+    if (static_cast<size_t>(level) >= solutions.size()) return std::string();
+    return Slides(solutions[static_cast<size_t>(level)], SizeOf(level));
+  };
+}
