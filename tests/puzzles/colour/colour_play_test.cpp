@@ -444,13 +444,20 @@ TEST_F(BlendokuPlayTest, TheRingTakesTheShownColourLightenedAndSitsOverTheTile) 
   EXPECT_TRUE(Near(ring->color, before));
 }
 
-TEST_F(BlendokuPlayTest, ATileOfSideOneHundredHasItsMarksSizedFromIt) {
+TEST_F(BlendokuPlayTest, ATileOfSideOneHundredHasItsMarksAndTrayBackgroundSizedFromIt) {
   ASSERT_TRUE(Play(0));
   GameItemController* tile = Tile(1);
   tile->setCellSize(100);
   EXPECT_EQ(tile->SELECT_BG_SIZE, 33);
   EXPECT_NEAR(tile->lockImage->gameObject()->transform().sizeDelta().x, 100 / 2.17f, 1e-3f);
   EXPECT_NEAR(tile->lockImage->gameObject()->transform().sizeDelta().y, 46.08f, 1e-2f);
+  // The tray background: dark grey, inset by a third of the tile on every side.
+  tile->setSelectAreaBg();
+  ASSERT_TRUE(tile->bg);
+  EXPECT_TRUE(tile->bg->gameObject()->activeSelf());
+  EXPECT_TRUE(Near(tile->bg->color, Rgb(0x23, 0x23, 0x23)));
+  EXPECT_NEAR(tile->bg->gameObject()->transform().sizeDelta().x, -66.f, 1e-3f);
+  EXPECT_NEAR(tile->bg->gameObject()->transform().sizeDelta().y, -66.f, 1e-3f);
 }
 
 }  // namespace
