@@ -11,7 +11,6 @@
 // reward not yet claimed, the daily announcement seen; every commit counts, the start's too,
 // since commits made on a timer fall between the flow's own):
 //   claims  missions: the daily-levels reward, then the unlock reward.
-//   video   home's free-coins video.
 //   daily   the daily challenge's EASY level, its result and the result's video.
 //   levels  the sixth level, which levels the player up, and its level-up reward.
 //   slot, slot-closed  the slot machine from home (with --seed 1, whose first draw is 20
