@@ -98,7 +98,10 @@ void SlotView::OnEnter(Orvo::ContextPtr context) {
     RewardVideo::Listen(
         this, [this](const std::string& from) { OnVideoCompleted(from); },
         [this](const std::string& from) { OnVideoCloseed(from); });
-    GameData::SetLastGotReward(DateTime::Now());
+    // The opening starts the next wait, but is stored only with what it pays (or when the
+    // dialog closes): a run that ends in between keeps the timed reward ready.
+    openedAt_ = DateTime::Now();
+    openingPending_ = true;
   }
   const bool firstOpen = OPrefs::GetValue<int32_t>(KEY_IS_OPEN_SLOT) == 0;
   SetShown(goGuide, firstOpen);
@@ -121,6 +124,7 @@ void SlotView::OnExit(Orvo::ContextPtr context) {
   RewardVideo::Unlisten(this);
   // A spin the player started pays even when the dialog goes before the third reel stops.
   if (isSpainning && lastIndex >= 0 && PayOnce(lastIndex, 0)) LogUtil::Log("slotview: closed while spinning, reward granted");
+  StoreOpening();  // closed without a spin: the opening still uses the timed reward
   isSpainning = false;
   engine::StopRoutine(spinTask_);
   for (auto* reel : {s1.get(), s2.get(), s3.get()})
@@ -216,6 +220,7 @@ void SlotView::OnSpinFinished(int index) {
   } else {
     LogUtil::LogError("slotview: unknown reward " + rewardStr);
     spinPaid_ = true;  // nothing to grant, also not on closing
+    StoreOpening();
     engine::Timers::After(2.0, [self] {
       if (self && self->panelNewPlayer) self->panelNewPlayer->SetActive(false);
     }, engine::TimeKind::Game, this);
@@ -229,8 +234,17 @@ bool SlotView::PayOnce(int index, float eventDelay) {
   if (spinPaid_) return false;
   spinPaid_ = true;
   const std::string rewardStr = index >= 0 && index < static_cast<int>(rewards.size()) ? rewards[static_cast<size_t>(index)].rewardStr : "";
+  // The reward and the opening's wait stamp are stored together or not at all.
+  GameData::SaveBatch batch;
+  StoreOpening();
   GameData::DoAddRewardByStr(rewardStr, enCoinChangeType::chest, enXpChangeType::chest, true, eventDelay, nullptr, false);
   return true;
+}
+
+void SlotView::StoreOpening() {
+  if (!openingPending_) return;
+  openingPending_ = false;
+  GameData::SetLastGotReward(openedAt_);
 }
 
 void SlotView::ShowCoinFlight() {

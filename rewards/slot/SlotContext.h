@@ -3,9 +3,11 @@
 // Contract:
 // - SlotContext takes, when it is made, the reward list of the server settings' timed-reward
 //   section (empty when the settings or the section are missing or were refused).
-// - Entering (not the re-entry after the extra-spin video) stores now as the last timed
+// - Entering (not the re-entry after the extra-spin video) takes now as the last timed
 //   reward (GameData::LastGotReward) and listens to the rewarded-video events; the first
-//   opening ever shows the guide ("is_open_slot").
+//   opening ever shows the guide ("is_open_slot"). The time is stored in one store group
+//   with the spin's reward, or when the dialog closes without one (or draws a reward that
+//   does not parse), so a run that ends between the opening and the payment keeps neither.
 // - OnBtnSpinClicked: once per entry; draws a reward by weight (timedReward::GetLuckReward,
 //   its random source seeded by tests; nothing happens when nothing can be drawn) and runs
 //   the reels: reel 1 at once, reels 2 and 3 0.1 s apart, each leaving full speed only after
@@ -38,6 +40,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/world/ParticleSystem2D.h"
+#include "framework/core/DateTime.h"
 #include "framework/ui/BaseContext.h"
 #include "rewards/common/ClosableView.h"
 #include "rewards/slot/SlotComponent.h"
@@ -115,9 +118,13 @@ class SlotView : public ClosableView {
   void RefreshGold(int value);
   // Grants the reward of `index` once per spin; false when it was granted already.
   bool PayOnce(int index, float eventDelay);
+  // Stores the opening's time as the last timed reward, once per opening.
+  void StoreOpening();
   engine::RoutineHandle spinTask_;
   engine::SequenceRef shine_;
   engine::SequenceRef bigIcon_;
   bool spinPaid_ = false;
   bool finished_ = false;
+  DateTime openedAt_;
+  bool openingPending_ = false;
 };

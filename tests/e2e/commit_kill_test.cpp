@@ -11,9 +11,11 @@
 // reward not yet claimed, the daily announcement seen; every commit counts, the start's too,
 // since commits made on a timer fall between the flow's own):
 //   claims  missions: the daily-levels reward, then the unlock reward.
-//   video   home's free-coins video.
 //   daily   the daily challenge's EASY level, its result and the result's video.
 //   levels  the sixth level, which levels the player up, and its level-up reward.
+//   slot, slot-closed  the slot machine from home (with --seed 1, whose first draw is 20
+//          coins): one spin left to finish, or closed while the reels turn. The spin's
+//          reward and the timed reward's wait stamp are stored together or not at all.
 // KIVORA_COMMIT_KILL_RUNS sets how many runs go at once (3 unless set); with
 // KIVORA_COMMIT_KILL_VERBOSE set each kill prints the state it left. Each flow prints
 //   flow <name>: commits <n> kills <n> distinct-states <n> inconsistent <n>
@@ -52,6 +54,7 @@ const std::string kMissions = "CanvasRoot/MissionView/body/viewPort/content/";
 const std::string kDaily = "CanvasRoot/DailyView/body/modeList/card";
 const std::string kDailyResult = "CanvasRoot/CompleteDailyMatchView/panel/";
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
+const std::string kSlot = "CanvasRoot/SlotView/";
 constexpr int kPreparedLevels = 5;
 
 json ReadJsonFile(const fs::path& path) {
@@ -117,6 +120,7 @@ struct Saved {
   int taskLevels = 0, taskVideos = 0, watched = 0;
   int paidMask = 0;
   std::vector<bool> recordComplete;
+  std::string timedRewardStamp;  // when the timed reward was last taken; empty: never
   bool operator<(const Saved& o) const { return Key() < o.Key(); }
   std::string Key() const {
     std::string k = std::to_string(levels) + "," + std::to_string(stars) + "," + std::to_string(coins) + "," +
@@ -124,7 +128,7 @@ struct Saved {
                     std::to_string(taskLevels) + "," + std::to_string(taskVideos) + "," + std::to_string(watched) +
                     "," + std::to_string(paidMask) + ",";
     for (bool c : recordComplete) k += c ? '1' : '0';
-    return k;
+    return k + "," + (timedRewardStamp.empty() ? "-" : "stamp");
   }
 };
 
@@ -164,6 +168,7 @@ Saved Read(const fs::path& data) {
       s.taskVideos = task.value("dailyVideoTimes", 0);
     }
     s.watched = std::atoi(Row(db, "KIVORA_VIDEO_AD_WATCH_COUNT").value_or("0").c_str());
+    s.timedRewardStamp = Row(db, "KIVORA_LAST_GOT_TIMEREWARD").value_or("");
     long long day = 0;
     int mask = 0;
     if (std::sscanf(Row(db, "KIVORA_DAILY_PAID").value_or("").c_str(), "%lld %d", &day, &mask) == 2) s.paidMask = mask;
@@ -176,7 +181,8 @@ Saved Read(const fs::path& data) {
 }
 
 // Empty when every reward the state marks earned is paid exactly once; else what is off.
-std::string Inconsistency(const Saved& s, bool started) {
+// `slotCoins`: what the flow's slot spin pays, earned when the timed reward's stamp is set.
+std::string Inconsistency(const Saved& s, bool started, int slotCoins = 0) {
   const Pay& pay = Pay::Get();
   std::string out;
   auto off = [&](const std::string& what) { out += (out.empty() ? "" : "; ") + what; };
@@ -197,7 +203,7 @@ std::string Inconsistency(const Saved& s, bool started) {
     off("stars " + std::to_string(s.stars) + " for " + std::to_string(s.levels) + " levels and " +
         std::to_string(dailyPaid) + " daily modes");
   const int coins = 100 + 20 * s.levels + levelUpCoins + (s.unlockClaimed ? pay.unlock : 0) + claims * pay.dailyLevels +
-                    20 * dailyPaid + pay.video * s.watched;
+                    20 * dailyPaid + pay.video * s.watched + (s.timedRewardStamp.empty() ? 0 : slotCoins);
   if (s.coins != coins) off("coins " + std::to_string(s.coins) + ", " + std::to_string(coins) + " earned");
   for (size_t m = 0; m < s.recordComplete.size(); ++m) {
     const bool paid = (s.paidMask >> m & 1) != 0;
@@ -212,7 +218,7 @@ struct Outcome {
   int exitCode = -1;
 };
 
-pid_t Launch(const fs::path& data, const fs::path& script, int killAt) {
+pid_t Launch(const fs::path& data, const fs::path& script, int killAt, const std::vector<std::string>& flags = {}) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const fs::path log = data.parent_path() / (data.filename().string() + ".log");
@@ -220,8 +226,13 @@ pid_t Launch(const fs::path& data, const fs::path& script, int killAt) {
   if (killAt > 0) ::setenv("KIVORA_KILL_AT_COMMIT", std::to_string(killAt).c_str(), 1);
   const char* app = std::getenv("KIVORA_APP");
   const char* binary = app && *app ? app : KIVORA_BINARY;
-  ::execl(binary, binary, "--headless", "--lang", "en", "--online", "--size", "540x960", "--clock",
-          kClock.c_str(), "--data-dir", data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+  std::vector<std::string> args = {binary, "--headless", "--lang", "en", "--online", "--size", "540x960", "--clock",
+                                   kClock, "--data-dir", data.string(), "--script", script.string()};
+  args.insert(args.end(), flags.begin(), flags.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(binary, argv.data());
   ::_exit(127);
 }
 
@@ -310,7 +321,10 @@ class CommitKill : public ::testing::Test {
 
   // Runs script from the prepared player killed after commit 1, 2, ... until a run ends by
   // itself; checks every killed state and the start after it. Returns the clean run's state.
-  Saved Sweep(const std::string& name, const std::string& script) {
+  // `flags` go to the flow's runs (not to the starts after a kill); `slotCoins` as in
+  // Inconsistency.
+  Saved Sweep(const std::string& name, const std::string& script, const std::vector<std::string>& flags = {},
+              int slotCoins = 0) {
     const fs::path path = Script(name, script);
     const fs::path restart = Script("restart", "wait 3\nexpect-active " + kHome + "btnStart\n");
     std::set<std::string> states;
@@ -321,7 +335,7 @@ class CommitKill : public ::testing::Test {
       for (int n = base; n < base + parallel; ++n) {
         const fs::path data = dir / (name + "-" + std::to_string(n));
         fs::copy(prepared, data, fs::copy_options::recursive);
-        runs.emplace_back(data, Launch(data, path, n));
+        runs.emplace_back(data, Launch(data, path, n, flags));
       }
       std::vector<Outcome> outcomes;
       for (auto& [data, pid] : runs) outcomes.push_back(Wait(pid));
@@ -332,7 +346,7 @@ class CommitKill : public ::testing::Test {
         if (!outcomes[i].killed) {
           commits = n - 1;
           EXPECT_EQ(outcomes[i].exitCode, 0) << name << ": the run without a kill failed; see " << data << ".log";
-          EXPECT_EQ(Inconsistency(s, true), "") << name << " at the end";
+          EXPECT_EQ(Inconsistency(s, true, slotCoins), "") << name << " at the end";
           last = s;
           break;
         }
@@ -341,14 +355,14 @@ class CommitKill : public ::testing::Test {
           std::printf("  %s killed after commit %d: %s\n", name.c_str(), n, s.Key().c_str());
           std::fflush(stdout);
         }
-        std::string fault = Inconsistency(s, false);
+        std::string fault = Inconsistency(s, false, slotCoins);
         if (states.insert(s.Key()).second) {
           // The next start comes up and keeps (or completes) what was paid.
           const fs::path again = dir / (name + "-" + std::to_string(n) + "-again");
           fs::copy(data, again, fs::copy_options::recursive);
           const Outcome o = Wait(Launch(again, restart, 0));
           if (o.exitCode != 0) fault += "; the next start failed (see " + again.string() + ".log)";
-          const std::string after = Inconsistency(Read(again), true);
+          const std::string after = Inconsistency(Read(again), true, slotCoins);
           if (!after.empty()) fault += "; after the next start: " + after;
           if (fault.empty()) fs::remove_all(again);
         }
@@ -408,6 +422,27 @@ TEST_F(CommitKill, ALevelItsMissionCountAndItsLevelUpRewardArePaidTogether) {
   const Saved end = Sweep("levels", script);
   EXPECT_EQ(end.levels, kPreparedLevels + 1);
   EXPECT_EQ(end.level, 1);
+}
+
+TEST_F(CommitKill, TheSlotMachinesSpinIsPaidWithItsWaitStamp) {
+  // The prepared player's timed reward is ready (never taken); with --seed 1 the first spin
+  // draws 20 coins. The spin is left to finish, or the dialog is closed while the reels turn.
+  ASSERT_EQ(Read(prepared).timedRewardStamp, "");
+  const std::string open = "wait 2\n"
+                           "tap " + kHome + "features/cellTimeReward/btnTimeReward\nwait 1\n"
+                           "expect-active CanvasRoot/SlotView\n"
+                           "tap " + kSlot + "panel/panelNewPlayer/btnSpin\n";
+  const struct {
+    const char* name;
+    std::string end;
+  } flows[] = {
+      {"slot", "wait 13.2\nexpect-text " + kSlot + "panel/panelNewPlayer/rewardTitPanel/txtRewardTit 20 coins\nwait 5\n"},
+      {"slot-closed", "wait 3\ntap " + kSlot + "panel/btnClose\nwait 2\nexpect-inactive CanvasRoot/SlotView\n"},
+  };
+  for (const auto& flow : flows) {
+    const Saved end = Sweep(flow.name, open + flow.end, {"--seed", "1"}, 20);
+    EXPECT_NE(end.timedRewardStamp, "") << flow.name;
+  }
 }
 
 }  // namespace

@@ -322,3 +322,142 @@ TEST_F(BlendokuPlayTest, TheLevelGuideAdmitsOnlyItsMoveAndEndsWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Near(engine::Color a, engine::Color b) {
+  return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f &&
+         std::abs(a.a - b.a) < 1e-3f;
+}
+
+engine::Color Rgb(int r, int g, int b) { return engine::Color{r / 255.f, g / 255.f, b / 255.f, 1}; }
+
+TEST_F(BlendokuPlayTest, PaintingKeepsFixedTilesAndEmptiesTheFaceAndTwinMarkOfAnUnfixedOne) {
+  ASSERT_TRUE(Play(1));  // the clone level: cells 0 and 12 are twins, cell 2 is shown
+  GameItemController* twin = nullptr;
+  GameItemController* fixed = nullptr;
+  for (auto& t : c()->answerControlList) {
+    if (!t || t->getType() != Blendoku::ItemType::ANSWER) continue;
+    if (t->getData()->cloneIndex != -1 && !t->isFixed() && !twin) twin = t.get();
+    if (t->isFixed() && !fixed) fixed = t.get();
+  }
+  ASSERT_TRUE(twin && fixed);
+  ASSERT_TRUE(twin->cloneImage && twin->cloneImage->gameObject()->activeSelf());
+
+  struct Case {
+    std::string paint;
+    bool faceShown;
+    engine::Color face;
+    const char* mark;
+  } cases[] = {
+      {"008080", true, Rgb(0x00, 0x80, 0x80), "cloneSprite"},
+      {"", false, {}, "cloneWhiteSprite"},
+      {"FF0000", true, Rgb(0xFF, 0x00, 0x00), "cloneSprite"},
+  };
+  for (const Case& k : cases) {
+    twin->setImageColor(k.paint, false);
+    EXPECT_EQ(twin->getFilledColor(), k.paint);
+    EXPECT_EQ(twin->image->gameObject()->activeSelf(), k.faceShown) << k.paint;
+    if (k.faceShown) EXPECT_TRUE(Near(twin->image->color, k.face)) << k.paint;
+    EXPECT_EQ(twin->cloneImage->spriteName(),
+              std::string(k.mark) == "cloneSprite" ? twin->cloneSprite : twin->cloneWhiteSprite)
+        << k.paint;
+  }
+
+  // A fixed tile keeps its shown colour, face and mark whatever is painted.
+  const std::string shown = fixed->getFilledColor();
+  const engine::Color face = fixed->image->color;
+  for (const std::string paint : {"0000FF", ""}) {
+    fixed->setImageColor(paint, false);
+    EXPECT_EQ(fixed->getFilledColor(), shown) << paint;
+    EXPECT_TRUE(fixed->image->gameObject()->activeSelf()) << paint;
+    EXPECT_TRUE(Near(fixed->image->color, face)) << paint;
+    EXPECT_TRUE(fixed->lockImage->gameObject()->activeSelf()) << paint;
+  }
+
+  // A tile without a record just shows the colour painted.
+  Blendoku::Level* record = twin->colorItem;
+  twin->colorItem = nullptr;
+  twin->setImageColor("4000BF", false);
+  EXPECT_TRUE(Near(twin->image->color, Rgb(0x40, 0x00, 0xBF)));
+  EXPECT_TRUE(twin->image->gameObject()->activeSelf());
+  twin->colorItem = record;
+}
+
+TEST_F(BlendokuPlayTest, PaintingAColourBouncesTheTileOnlyWhenAsked) {
+  ASSERT_TRUE(Play(0));
+  GameItemController* tile = Tile(2);
+  ASSERT_FALSE(tile->isFixed());
+  auto scale = [tile] { return tile->gameObject()->transform().localScale(); };
+  ASSERT_NEAR(scale().x, 1.f, 1e-3f);
+  tile->setImageColor("800080", false);
+  app.StepFrames(2);
+  EXPECT_NEAR(scale().x, 1.f, 1e-3f);
+  EXPECT_NEAR(scale().y, 1.f, 1e-3f);
+  tile->setImageColor("BF0040", true);
+  app.StepFrames(2);
+  EXPECT_GT(std::abs(scale().x - 1.f) + std::abs(scale().y - 1.f), 0.01f);
+  app.StepSeconds(0.5);
+  EXPECT_NEAR(scale().x, 1.f, 1e-3f);
+  EXPECT_NEAR(scale().y, 1.f, 1e-3f);
+  // Painted empty: no face, nothing to bounce.
+  tile->setImageColor("", true);
+  app.StepFrames(2);
+  EXPECT_NEAR(scale().x, 1.f, 1e-3f);
+  EXPECT_FALSE(tile->image->gameObject()->activeSelf());
+}
+
+TEST_F(BlendokuPlayTest, TheRingTakesTheShownColourLightenedAndSitsOverTheTile) {
+  ASSERT_TRUE(Play(0));
+  engine::ui::Image* ring = c()->cycleImage.get();
+  ASSERT_TRUE(ring);
+  GameItemController* tile = Tile(2);
+  struct Case {
+    std::string shown;
+    engine::Color ring;
+  } cases[] = {
+      {"000000", Rgb(100, 100, 100)},
+      {"FFFFFF", Rgb(255, 255, 255)},
+      {"804020", Rgb(0x80 + 100, 0x40 + 100, 0x20 + 100)},
+      {"C8AA9B", Rgb(255, 255, 255)},
+      {"9C9B00", Rgb(255, 255, 100)},
+  };
+  for (const Case& k : cases) {
+    tile->setImageColor(k.shown, false);
+    tile->showCycle(ring, true);
+    EXPECT_TRUE(Near(ring->color, k.ring)) << k.shown << " gives " << ring->color.r * 255 << " " << ring->color.g * 255
+                                           << " " << ring->color.b * 255 << " " << ring->color.a;
+    EXPECT_TRUE(ring->gameObject()->activeSelf());
+  }
+  const engine::Vec3 at = tile->gameObject()->transform().position();
+  const engine::Vec3 ringAt = ring->gameObject()->transform().position();
+  EXPECT_NEAR(ringAt.x, at.x, 1e-2f);
+  EXPECT_NEAR(ringAt.y, at.y, 1e-2f);
+  const engine::Vec2 size = tile->gameObject()->transform().size();
+  EXPECT_NEAR(ring->gameObject()->transform().sizeDelta().x, size.x * 1.1f, 1e-2f);
+  EXPECT_NEAR(ring->gameObject()->transform().sizeDelta().y, size.y * 1.1f, 1e-2f);
+  // Hiding leaves the colour as it was.
+  const engine::Color before = ring->color;
+  tile->setImageColor("000000", false);
+  tile->showCycle(ring, false);
+  EXPECT_FALSE(ring->gameObject()->activeSelf());
+  EXPECT_TRUE(Near(ring->color, before));
+}
+
+TEST_F(BlendokuPlayTest, ATileOfSideOneHundredHasItsMarksAndTrayBackgroundSizedFromIt) {
+  ASSERT_TRUE(Play(0));
+  GameItemController* tile = Tile(1);
+  tile->setCellSize(100);
+  EXPECT_EQ(tile->SELECT_BG_SIZE, 33);
+  EXPECT_NEAR(tile->lockImage->gameObject()->transform().sizeDelta().x, 100 / 2.17f, 1e-3f);
+  EXPECT_NEAR(tile->lockImage->gameObject()->transform().sizeDelta().y, 46.08f, 1e-2f);
+  // The tray background: dark grey, inset by a third of the tile on every side.
+  tile->setSelectAreaBg();
+  ASSERT_TRUE(tile->bg);
+  EXPECT_TRUE(tile->bg->gameObject()->activeSelf());
+  EXPECT_TRUE(Near(tile->bg->color, Rgb(0x23, 0x23, 0x23)));
+  EXPECT_NEAR(tile->bg->gameObject()->transform().sizeDelta().x, -66.f, 1e-3f);
+  EXPECT_NEAR(tile->bg->gameObject()->transform().sizeDelta().y, -66.f, 1e-3f);
+}
+
+}  // namespace

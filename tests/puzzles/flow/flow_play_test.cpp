@@ -3,23 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "data/config/GameConfig.h"
 #include "data/flow/LevelManager.h"
 #include "data/prefs/OPrefs.h"
 #include "data/save/GameData.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
 #include "framework/ClientVersion.h"
 #include "framework/LogUtil.h"
+#include "framework/audio/AudioManager.h"
 #include "framework/events/UIEvent.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIType.h"
 #include "puzzles/flow_onestroke/flow/FlowGameController.h"
 #include "puzzles/flow_onestroke/flow/FlowLevelManager.h"
 #include "puzzles/flow_onestroke/flow/FlowUnfillTipView.h"
+#include "shell/guide/GuideHand.h"
+#include "tests/puzzles/colour/colour_catalogue.h"
 
 void RegisterFlowModule();
 
@@ -314,6 +320,224 @@ TEST_F(FlowPlayTest, TooFewColoursRefuseTheLevel) {
   EXPECT_EQ(ctl->LevelInfo, nullptr);
   EXPECT_TRUE(ctl->vertexToUI.empty());
   EXPECT_TRUE(app.LogContains("only 1 colours"));
+}
+
+// The sounds played since the last call, in order, by their ids among `ids`; a sound of
+// another id is written as -1.
+class PlayedSounds {
+ public:
+  std::vector<int> Take(const std::vector<eAudioId>& ids) {
+    std::vector<int> out;
+    if (!AudioManager::HasInstance()) return out;
+    for (engine::GameObject* child : AudioManager::Instance()->gameObject()->children()) {
+      if (child->name() != "AudioSource" || !seen_.insert(child).second) continue;
+      auto* source = child->GetComponent<engine::AudioSource>();
+      const auto clip = source ? source->clip() : nullptr;
+      int id = -1;
+      for (eAudioId a : ids)
+        if (clip && clip->name() == AudioManager::GetAudioPath(a)) id = static_cast<int>(a);
+      out.push_back(id);
+    }
+    return out;
+  }
+
+ private:
+  std::set<engine::GameObject*> seen_;
+};
+
+const std::vector<eAudioId> kFlowSounds = {eAudioId::audio_Cancel_connection, eAudioId::connect1, eAudioId::connect2,
+                                           eAudioId::connect3, eAudioId::connect4, eAudioId::connect5,
+                                           eAudioId::connect6, eAudioId::connect7};
+
+int Sound(eAudioId id) { return static_cast<int>(id); }
+
+// 6 by 6, eighteen pairs, each two cells side by side in a row: (0,1), (2,3), (4,5), (6,7), ...
+std::string Dominoes() {
+  std::string text = "0|6,";
+  for (int a = 0; a < 36; a += 2) text += (a ? "|" : "") + std::to_string(a) + "&" + std::to_string(a + 1);
+  return text;
+}
+
+TEST_F(FlowPlayTest, EachJoinedPairSoundsTheNextStepOfTheCycleAndTheThirteenthStartsItAgain) {
+  ASSERT_TRUE(Play(Dominoes()));
+  // The scene's twelve colours cannot dress eighteen pairs; the test gives more.
+  c()->TargetColors.resize(18, engine::Color{0.5f, 0.5f, 0.5f, 1});
+  c()->reloadData();
+  ASSERT_TRUE(c()->LevelInfo);
+  ASSERT_EQ(c()->vertexToUI.size(), 36u);
+  app.StepFrames(2);
+  PlayedSounds played;
+  played.Take(kFlowSounds);
+  // Up to the seventh pair and back down: 1 2 3 4 5 6 7 6 5 4 3 2, then 1 again.
+  const std::vector<eAudioId> cycle = {eAudioId::connect1, eAudioId::connect2, eAudioId::connect3, eAudioId::connect4,
+                                       eAudioId::connect5, eAudioId::connect6, eAudioId::connect7, eAudioId::connect6,
+                                       eAudioId::connect5, eAudioId::connect4, eAudioId::connect3, eAudioId::connect2};
+  for (int pair = 0; pair < 18; ++pair) {
+    Draw({2 * pair, 2 * pair + 1});
+    EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{Sound(cycle[static_cast<size_t>(pair % 12)])})
+        << "pair " << pair + 1;
+  }
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(FlowPlayTest, TheCycleCountsPairsJoinedNowAndAWipedPairSoundsTheCancel) {
+  ASSERT_TRUE(Play(kFour));
+  OPrefs::SetValue<int>(FlowUnfillTipView::kShowTipKey, 0);
+  app.StepFrames(2);
+  PlayedSounds played;
+  played.Take(kFlowSounds);
+  Draw({0, 1, 2, 3});
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{Sound(eAudioId::connect1)});
+  Draw({4, 8, 12});
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{Sound(eAudioId::connect2)});
+  // A line left short of its partner sounds nothing.
+  Draw({5, 6, 7});
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{});
+  // Pressing an endpoint of a joined pair wipes its line with the cancel sound; drawn again,
+  // the pair is the second joined one, not the third.
+  Press(12);
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{Sound(eAudioId::audio_Cancel_connection)});
+  MoveTo(8);
+  MoveTo(4);
+  Release();
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{Sound(eAudioId::connect2)});
+  // The short line drawn on from its end and closed at the release next to its partner:
+  // the third step.
+  Draw({7, 11, 10, 9, 13, 14});
+  EXPECT_EQ(Line(5), (std::vector<int>{5, 6, 7, 11, 10, 9, 13, 14, 15}));
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{Sound(eAudioId::connect3)});
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(FlowPlayTest, AHintFromTheButtonIsSilentAndAResetReplaysItWithItsSound) {
+  ASSERT_TRUE(Play(kThree));
+  app.StepFrames(2);
+  PlayedSounds played;
+  played.Take(kFlowSounds);
+  c()->onHint();
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{});
+  OUIEvent ev;
+  c()->onReset(ev);
+  EXPECT_EQ(played.Take(kFlowSounds), std::vector<int>{Sound(eAudioId::connect1)});
+}
+
+// The first level of the game's first catalogue section runs the guide.
+class FlowGuideTest : public FlowPlayTest {
+ protected:
+  ~FlowGuideTest() override { Orvo::GameConfig::ResetForTests(); }
+  FlowGameController* PlayGuide(const std::string& text) {
+    LoadRealCatalogue();
+    LevelManager::gameType = GameType::FLOW;
+    LevelManager::UseModuleManager(GameType::FLOW, std::make_shared<FlowLevelManager>());
+    const auto& sections = LevelManager::getSectionList();
+    if (sections.empty()) return nullptr;
+    FlowLevelManager::levelData[sections.front().Id] = FlowLevelManager::parseSection(text);
+    LevelManager::currentSection = sections.front().Id;
+    LevelManager::currentLevel = 0;
+    engine::SceneManager::LoadScene("FlowGamePlay");
+    app.StepFrames(3);
+    return c();
+  }
+  std::vector<int> Guide() const {
+    std::vector<int> out;
+    for (Vertex* v : c()->GuidePath) out.push_back(v->index);
+    return out;
+  }
+  // The hand is shown on the cell where the guide path begins (its press comes 0.5 s later).
+  void ExpectHandAt(int cell) {
+    ASSERT_TRUE(c()->guideHand);
+    app.StepSeconds(0.6);
+    EXPECT_TRUE(c()->guideHand->IsHandShown());
+    const engine::Vec3 hand = c()->guideHand->gameObject()->transform().position();
+    const engine::Vec3 at = View(cell)->anchorPosition();
+    EXPECT_NEAR(hand.x, at.x, 1.f) << "cell " << cell;
+    EXPECT_NEAR(hand.y, at.y, 1.f) << "cell " << cell;
+  }
+  bool HandMoving() const { return c()->guideHand && c()->guideHand->IsAnimRunning(); }
+};
+
+TEST_F(FlowGuideTest, TheHandShowsEachAnswerPathInTurnAndOnlyThatPathIsDrawn) {
+  ASSERT_TRUE(PlayGuide(kThree));
+  ASSERT_TRUE(c()->isGuide);
+  EXPECT_EQ(Guide(), (std::vector<int>{0, 1, 2, 5, 8}));
+  ExpectHandAt(0);
+  EXPECT_TRUE(HandMoving());
+
+  // A press away from the guide's first cell draws nothing, moves and release included.
+  Press(3);
+  MoveTo(4);
+  MoveTo(7);
+  Release();
+  EXPECT_EQ(FreeCount(), 9);
+  // Another line from the first guide cell is taken back at the release.
+  Press(0);
+  MoveTo(1);
+  MoveTo(4);
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 4}));
+  Release();
+  EXPECT_EQ(FreeCount(), 9);
+  EXPECT_EQ(c()->lineOf(V(0))->count(), 0u);
+  EXPECT_EQ(Guide(), (std::vector<int>{0, 1, 2, 5, 8}));
+
+  // The guide path drawn exactly: the hand goes on to the next path.
+  Draw({0, 1, 2, 5, 8});
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 5, 8}));
+  EXPECT_TRUE(View(2)->coverShown());
+  EXPECT_EQ(Guide(), (std::vector<int>{3, 4, 7, 6}));
+  ExpectHandAt(3);
+
+  // The last path ends the guide with the level.
+  Draw({3, 4, 7, 6});
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(HandMoving());
+  EXPECT_FALSE(c()->guideHand->IsHandShown());
+}
+
+TEST_F(FlowGuideTest, InTheGuideNoOtherLineIsCut) {
+  ASSERT_TRUE(PlayGuide(kFour));
+  ASSERT_TRUE(c()->isGuide);
+  ASSERT_EQ(Guide(), (std::vector<int>{0, 1, 2, 3}));
+  Draw({0, 1, 2, 3});
+  ASSERT_EQ(Guide(), (std::vector<int>{4, 8, 12}));
+  // From the guide's first cell into the finished top line: refused, and the stray line wiped.
+  Press(4);
+  MoveTo(0);
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 3}));
+  MoveTo(5);
+  MoveTo(1);
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 3}));
+  Release();
+  EXPECT_EQ(Line(0), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_TRUE(V(5)->reachable);
+  EXPECT_EQ(Guide(), (std::vector<int>{4, 8, 12}));
+}
+
+TEST_F(FlowGuideTest, SkippingTheGuideStopsTheHandAndFreesTheBoard) {
+  ASSERT_TRUE(PlayGuide(kThree));
+  ASSERT_TRUE(c()->isGuide);
+  ExpectHandAt(0);
+  OUIEventManager::Instance()->DispatchUIEvent(enUIEventID::UI_Skip_NewbieGuide);
+  app.StepFrames(1);
+  EXPECT_FALSE(c()->isGuide);
+  EXPECT_FALSE(HandMoving());
+  EXPECT_FALSE(c()->guideHand->IsHandShown());
+  app.StepSeconds(2);
+  EXPECT_FALSE(c()->guideHand->IsHandShown());
+  // Any line may be drawn now.
+  Draw({3, 4, 7, 6});
+  EXPECT_EQ(Line(3), (std::vector<int>{3, 4, 7, 6}));
+}
+
+TEST_F(FlowGuideTest, AReloadedLevelRunsNoGuide) {
+  ASSERT_TRUE(PlayGuide(kThree));
+  ASSERT_TRUE(c()->isGuide);
+  ExpectHandAt(0);
+  c()->reloadData();
+  app.StepFrames(2);
+  EXPECT_FALSE(c()->isGuide);
+  EXPECT_FALSE(HandMoving());
+  Draw({3, 4, 7, 6});
+  EXPECT_EQ(Line(3), (std::vector<int>{3, 4, 7, 6}));
 }
 
 TEST(FlowLevelManagerTest, SectionLinesAndIndices) {

@@ -2,6 +2,8 @@
 // show, the extra spin by video and the ways a video can end.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "data/save/GameData.h"
 #include "framework/text/MultiUtils.h"
 #include "framework/util/CoreExtension.h"
@@ -36,10 +38,12 @@ class Slot : public rewards17::App {
 
 TEST_F(Slot, ASpinStopsAllReelsOnTheDrawnRewardAndPaysIt) {
   OnlyReward("coin30");
+  const DateTime untaken = GameData::LastGotReward();
   SlotView* view = Open();
   ASSERT_NE(view, nullptr);
-  // Opening moves the timed-reward clock.
-  EXPECT_LT((DateTime::Now() - GameData::LastGotReward()).TotalSeconds(), 5);
+  const DateTime opened = DateTime::Now();
+  // The opening's time is stored with what the spin pays, not before.
+  EXPECT_EQ(GameData::LastGotReward(), untaken);
   EXPECT_TRUE(view->goGuide->activeSelf());
   const int before = Coins();
   Click(view->btnSpin);
@@ -51,6 +55,7 @@ TEST_F(Slot, ASpinStopsAllReelsOnTheDrawnRewardAndPaysIt) {
     EXPECT_NEAR(reel->DistanceToPayLine(1), 0.f, 1e-3f);
   }
   EXPECT_EQ(Coins(), before + 30);
+  EXPECT_LT(std::abs((GameData::LastGotReward() - opened).TotalSeconds()), 5);
   // No video ready: no offer, the dialog closed.
   EXPECT_TRUE(HomeOnTop());
   Click(View<HomeView>(Orvo::UIType::HomeView)->btnTimeReward);  // not ready for 240 minutes
@@ -109,6 +114,21 @@ TEST_F(Slot, ClosingMidSpinPaysTheSpinOnceAndTheNextOpeningStartsAtRest) {
   EXPECT_EQ(Coins(), before + 60);
 }
 
+TEST_F(Slot, AnOpeningClosedWithoutASpinStillStartsTheWait) {
+  OnlyReward("coin30");
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int before = Coins();
+  Click(view->btnClose);
+  app.StepSeconds(1);
+  ASSERT_TRUE(HomeOnTop());
+  EXPECT_EQ(Coins(), before);
+  EXPECT_LT((DateTime::Now() - GameData::LastGotReward()).TotalSeconds(), 5);
+  HomeView* home = View<HomeView>(Orvo::UIType::HomeView);
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(home->hasTimeReward());
+}
+
 TEST_F(Slot, TheSpinPullsTheLeverAndAWinShowsTheBigIconInSequence) {
   OnlyReward("xp7");
   SlotView* view = Open();
@@ -147,10 +167,10 @@ TEST_F(Slot, TheExtraSpinKeepsTheFirstRewardAndListensOnce) {
   ASSERT_NE(view, nullptr);
   videoReady = true;
   const int before = Coins();
-  const DateTime opened = GameData::LastGotReward();
   const int listeners = RewardVideo::ListenerCount();
   Click(view->btnSpin);
   ASSERT_TRUE(SpinToEnd(view));
+  const DateTime opened = GameData::LastGotReward();
   ASSERT_TRUE(view->offerShown());
   Click(view->btnWatchVideo);
   EXPECT_EQ(shown, (std::vector<std::string>{"slotmachine_pop"}));
