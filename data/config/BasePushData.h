@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "data/config/baseStringData.h"
+#include "data/common/baseStringData.h"
 #include "framework/core/DateTime.h"
 #include "framework/text/enLanguage.h"
 

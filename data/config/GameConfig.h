@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "data/config/ResponseGames.h"
-#include "data/levels/SectionReport.h"
+#include "data/common/SectionReport.h"
 #include "framework/LogUtil.h"
 #include "framework/Singleton.h"
 #include "framework/core/GameType.h"

@@ -77,16 +77,6 @@ std::vector<std::string> SplitTime(std::string_view text) {
 
 }  // namespace server_data
 
-void baseStringData::OnDeserialized() noexcept {
-  try {
-    OnDeserializedStep();
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("server data section parse failure: ") + e.what());
-  } catch (...) {
-    engine::Log::Error("server data section parse failure");
-  }
-}
-
 // ---- gameExperience ----
 
 void gameExperience::Init() {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/config/baseStringData.h"
+#include "data/common/baseStringData.h"
 #include "data/prefs/JsonHelper.h"
 #include "framework/core/DateTime.h"
 #include "framework/text/enLanguage.h"

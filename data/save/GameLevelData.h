@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/config/baseStringData.h"
+#include "data/common/baseStringData.h"
 #include "framework/core/GameType.h"
 
 // After the JSON reader filled it, the base's hook runs Init (its faults are logged).

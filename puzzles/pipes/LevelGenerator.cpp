@@ -6,7 +6,7 @@
 #include <cmath>
 #include <exception>
 
-#include "data/levels/SectionReport.h"
+#include "data/common/SectionReport.h"
 #include "data/config/GameConfig.h"
 #include "data/flow/LevelManager.h"
 #include "engine/core/Log.h"

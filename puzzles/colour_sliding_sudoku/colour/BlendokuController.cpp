@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/levels/SectionReport.h"
+#include "data/common/SectionReport.h"
 #include "data/flow/LevelManager.h"
 #include "data/prefs/OPrefs.h"
 #include "engine/scene/Template.h"

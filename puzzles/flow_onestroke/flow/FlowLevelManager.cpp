@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "data/levels/SectionReport.h"
+#include "data/common/SectionReport.h"
 #include "data/config/GameConfig.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/LogUtil.h"

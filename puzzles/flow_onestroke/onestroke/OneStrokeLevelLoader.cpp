@@ -1,6 +1,6 @@
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 
-#include "data/levels/SectionReport.h"
+#include "data/common/SectionReport.h"
 #include "data/flow/LevelManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"

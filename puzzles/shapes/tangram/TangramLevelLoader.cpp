@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/levels/SectionReport.h"
+#include "data/common/SectionReport.h"
 #include "data/flow/LevelManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"

@@ -9,9 +9,12 @@
 // values in (a repeated key keeps its first value; a missing key reads as the default).
 #pragma once
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 template <class K, class V>
 class OrderedMap {
@@ -50,7 +53,15 @@ class baseStringData {
   virtual ~baseStringData() = default;
   virtual void OnSerialized() {}
   // The reader's hook (see the header comment); never throws.
-  void OnDeserialized() noexcept;
+  void OnDeserialized() noexcept {
+    try {
+      OnDeserializedStep();
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("server data section parse failure: ") + e.what());
+    } catch (...) {
+      engine::Log::Error("server data section parse failure");
+    }
+  }
 
  protected:
   // Runs the parsing step.
