@@ -1,0 +1,2 @@
+// The other half of the circle with data/save.
+#include "data/save/GameData.h"
