@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -595,6 +596,7 @@ void WriteAgain(const std::string& what) {
 
 // A test hook: makes every commit fail as a full disk would.
 bool gFailWrites = false;
+std::function<void()> gBeforeNextWrite;
 
 // Counts the commits that reached the file; at the one KIVORA_KILL_AT_COMMIT names the
 // process is killed, so tests can stop the app at every commit of a flow.
@@ -606,6 +608,9 @@ void AfterCommit() {
   static long count = 0;
   if (target > 0 && ++count == target) std::raise(SIGKILL);
 }
+
+// Set while a commit is tried again after its file was written again.
+bool gRetryingCommit = false;
 
 bool CommitLocked(const char* what, const std::string& key) {
   if (gPending.empty()) return true;
@@ -619,6 +624,7 @@ bool CommitLocked(const char* what, const std::string& key) {
   }
   Store* s = gStore.get();
   if (!s || s->detached) return false;
+  if (gBeforeNextWrite) std::exchange(gBeforeNextWrite, nullptr)();
 
   int rc = SQLITE_OK;
   std::string error;
@@ -650,14 +656,32 @@ bool CommitLocked(const char* what, const std::string& key) {
       if (!sqlite3_get_autocommit(s->db)) Exec(s->db, "ROLLBACK");
     }
   }
-  if (!s->path.empty()) s->file = IdentityOf(s->path);
   if (rc != SQLITE_OK) {
+    // The file may have vanished or been replaced between the check above and the commit
+    // (SQLite then refuses the write): it is written again and the commit tried once more.
+    // The identity of the file the store wrote last is kept, so a later check still sees a
+    // file that took its place.
+    if (!s->path.empty() && !gRetryingCommit)
+      if (std::string vanished = Vanished(*s); !vanished.empty()) {
+        WriteAgain(vanished);
+        gRetryingCommit = true;
+        const bool ok = CommitLocked(what, key);
+        gRetryingCommit = false;
+        return ok;
+      }
     s->file.sizeKnown = false;
     const std::string problem = "prefs: " + std::string(what) + " '" + key + "' failed: " + error;
     if (!gFailing) Log::Error(problem + "; the write is kept and tried again with the next one");
     gFailing = true;
     RecordProblem(problem + "; progress may not be saved");
     return false;
+  }
+  // The file keeps the identity it was opened with: a file that took its place since the check
+  // above is not taken for it (the store's writes went to the file it holds open), so the next
+  // check sees it and writes the store again.
+  if (!s->path.empty()) {
+    const Identity now = IdentityOf(s->path);
+    if (now.known && (!s->file.known || (now.dev == s->file.dev && now.ino == s->file.ino))) s->file = now;
   }
   if (gFailing) Log::Warningf("prefs: the writes kept after a failure are saved now in '{}'", s->path);
   gFailing = false;
@@ -725,6 +749,7 @@ void Prefs::Close() {
   gProblem.clear();
   gProblemTold = false;
   gFailWrites = false;
+  gBeforeNextWrite = nullptr;
 }
 
 bool Prefs::Saving() {
@@ -780,6 +805,11 @@ void Prefs::SetProblemListener(ProblemListener listener) {
 void Prefs::FailWritesForTests(bool fail) {
   std::lock_guard lock(gMutex);
   gFailWrites = fail;
+}
+
+void Prefs::BeforeNextWriteForTests(std::function<void()> act) {
+  std::lock_guard lock(gMutex);
+  gBeforeNextWrite = std::move(act);
 }
 
 Prefs::Type Prefs::TypeOf(const std::string& key) {

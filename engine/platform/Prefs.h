@@ -130,6 +130,9 @@ class Prefs {
 
   // Makes every write fail as on a full disk until Close (tests of the failure paths).
   static void FailWritesForTests(bool fail);
+  // Runs `act` once, in the next commit, after the store has checked its file and before it
+  // writes (tests of a file that vanishes at that moment); cleared by Close.
+  static void BeforeNextWriteForTests(std::function<void()> act);
 };
 
 }  // namespace engine

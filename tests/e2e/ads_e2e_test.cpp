@@ -198,8 +198,8 @@ TEST_F(Ads, TheDrawnPanelCountsDownThenOffersItsClose) {
       "features/cellTimeReward/btnTimeReward\n"
       "wait 1\n"
       "tap CanvasRoot/SlotView/panel/panelNewPlayer/btnSpin\n"
-      "wait 18.2\n"
-      "expect-active CanvasRoot/SlotView/panel/panelDouble\n"
+      // The drawn reward is not seeded, and rewards take their own time to show.
+      "wait-active CanvasRoot/SlotView/panel/panelDouble 40\n"
       "tap CanvasRoot/SlotView/panel/panelDouble/btnWatchVideo\n"
       "wait 2\n"
       "expect-active AdPanel/countdown\n"

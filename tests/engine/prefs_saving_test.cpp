@@ -243,4 +243,35 @@ TEST_F(PrefsSavingTest, SaveWritesAVanishedStoreAgain) {
   EXPECT_EQ(StoredK(), 5);
 }
 
+// A file that vanishes or is replaced after a commit has checked it and before it writes: the
+// store is written again at its path and nothing of the run is lost.
+TEST_F(PrefsSavingTest, AStoreThatVanishesWhileACommitWritesIsWrittenAgain) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"deleted", [this] { Files::Delete(store); }},
+      {"replaced", [this] { EXPECT_TRUE(prefstest::ReplaceWithAnotherStore(store, "intruder")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(root)) fs::remove_all(e.path());
+    ASSERT_TRUE(Prefs::Open(store));
+    ASSERT_TRUE(Prefs::SetInt("coins", 100));
+    Prefs::BeforeNextWriteForTests(c.act);
+    // SQLite either refuses this write (the file moved) or makes it into the file it holds
+    // open; either way the store is written again by this commit or the next.
+    Prefs::SetInt("k", 5);
+    EXPECT_TRUE(Prefs::SetInt("k", 6));
+    EXPECT_NE(Prefs::SaveProblem().find("vanished"), std::string::npos) << Prefs::SaveProblem();
+    EXPECT_FALSE(Prefs::Unsaved());
+    Prefs::Close();
+    EXPECT_EQ(StoredK(), 6);
+    ASSERT_TRUE(Prefs::Open(store));
+    EXPECT_EQ(Prefs::GetInt("coins"), 100);
+    Prefs::Close();
+  }
+}
+
 }  // namespace
