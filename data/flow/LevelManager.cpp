@@ -103,7 +103,11 @@ bool LevelManager::setProgress(int sectionID, int levelIndex) {
                                   levelIndex, sectionID, ToString(gameType), s.Count));
     return false;
   }
-  if (getProgress(sectionID) > levelIndex) return false;
+  if (getProgress(sectionID) > levelIndex) {
+    // Not a new level, yet one of the section's completed levels (a module opens any).
+    GameData::AddCompletedLevelId(gameType, sectionID, levelIndex);
+    return false;
+  }
   return GameData::SetLevelCompleted(gameType, sectionID, levelIndex);
 }
 

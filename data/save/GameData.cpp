@@ -265,6 +265,14 @@ int GameData::GetCompletedSectionCount(GameType gameType, int sectionId) {
   return Instance()->mGameLevelData.GetSectionCompletedCount(gameType, sectionId);
 }
 
+void GameData::AddCompletedLevelId(GameType gameType, int sectionId, int levelId) {
+  Instance()->mGameLevelData.AddCompletedLevelId(gameType, sectionId, levelId);
+}
+
+int GameData::GetCompletedLevelIdCount(GameType gameType, int sectionId) {
+  return Instance()->mGameLevelData.GetSectionCompletedLevelIdCount(gameType, sectionId);
+}
+
 int GameData::GetAllCompletedSectionCount(GameType gameType) {
   int count = 0;
   for (const auto& g : Instance()->mGameLevelData.mLevelProgress) {

@@ -93,6 +93,11 @@ class GameData {
   // ---- Progress ----
   static bool SetLevelCompleted(GameType gameType, int sectionId, int levelId);
   static int GetCompletedSectionCount(GameType gameType, int sectionId);
+  // A completed level below a section's progress (or a replay): its id joins the section's
+  // completed levels; saved with the next save.
+  static void AddCompletedLevelId(GameType gameType, int sectionId, int levelId);
+  // How many different levels of the section have been completed (not how far it has come).
+  static int GetCompletedLevelIdCount(GameType gameType, int sectionId);
   static int GetAllCompletedSectionCount(GameType gameType);
   static int GetAllCompletedLevelsCount(GameType gameType);
   static int GelAllCompletedLevels();

@@ -17,6 +17,22 @@ bool GameSectionData::SetLastCompletedLevelId(int id) {
   return true;
 }
 
+bool GameSectionData::AddCompletedLevelId(int id) {
+  if (!Levels) Levels.emplace();
+  if (std::find(Levels->begin(), Levels->end(), id) != Levels->end()) return false;
+  Levels->push_back(id);
+  return true;
+}
+
+int GameSectionData::GetCompletedLevelIdCount() const {
+  // The progress level counts too: a section stored before the ids were gathered lists only
+  // its first completed level.
+  std::vector<int> ids = Levels.value_or(std::vector<int>{});
+  if (LastCompletedLevelId >= 0) ids.push_back(LastCompletedLevelId);
+  std::sort(ids.begin(), ids.end());
+  return static_cast<int>(std::unique(ids.begin(), ids.end()) - ids.begin());
+}
+
 int GameSectionData::GetLastCompletedLevelIdFromOldData() const {
   if (!Levels || Levels->empty()) return -1;
   return *std::max_element(Levels->begin(), Levels->end());
@@ -53,9 +69,23 @@ bool GameLevelData::SetLevelCompleted(GameType gameType, int sectionId, int leve
     mLevelProgress.push_back(std::make_shared<GameSectionsData>(gameType));
     g = mLevelProgress.back().get();
   }
-  if (GameSectionData* s = g->GetSectionData(sectionId)) return s->SetLastCompletedLevelId(levelId);
+  if (GameSectionData* s = g->GetSectionData(sectionId)) {
+    const bool raised = s->SetLastCompletedLevelId(levelId);
+    if (raised) s->AddCompletedLevelId(levelId);
+    return raised;
+  }
   g->gameSections.push_back(std::make_shared<GameSectionData>(sectionId, std::vector<int>{levelId}));
   return true;
+}
+
+bool GameLevelData::AddCompletedLevelId(GameType gameType, int sectionId, int levelId) {
+  GameSectionData* s = GetSectionData(gameType, sectionId);
+  return s && s->AddCompletedLevelId(levelId);
+}
+
+int GameLevelData::GetSectionCompletedLevelIdCount(GameType gameType, int sectionId) const {
+  GameSectionData* s = GetSectionData(gameType, sectionId);
+  return s ? s->GetCompletedLevelIdCount() : 0;
 }
 
 int GameLevelData::GetSectionCompletedCount(GameType gameType, int sectionId) const {

@@ -6,7 +6,10 @@
 //   skips levels), a lower or equal one changes nothing.
 // - The older form kept the ids of completed levels ("Levels"); a section read with "l" -1
 //   takes the largest of them as its progress (logged "set SetLastCompletedLevelId:" + id).
-//   "Levels" is kept and written back as read (null when absent).
+//   "Levels" is kept and written back (null when absent and nothing added since).
+// - "Levels" also gathers the ids of the section's completed levels as they are completed
+//   (each once), a lower level than the progress included: a puzzle module's levels open in
+//   any order, so its result counts the levels played, not the furthest one.
 // - Stored form: {"sections": [{"eGameType": int, "gameSections": [{"Id", "l", "Levels"}]}]}.
 // - Totals count only sections that the catalogue still lists; the others stay stored.
 // - Null entries in stored lists are skipped by every operation.
@@ -33,6 +36,10 @@ class GameSectionData : public baseStringData {
   std::vector<int> PreviewLevels;
 
   bool SetLastCompletedLevelId(int id);
+  // Adds the id to Levels unless it is there; true when it was added.
+  bool AddCompletedLevelId(int id);
+  // How many different levels are completed: the ids of Levels and the progress level.
+  int GetCompletedLevelIdCount() const;
   int GetCompletedLevelCount() const { return LastCompletedLevelId + 1; }
   int GetLastCompletedLevelId() const { return LastCompletedLevelId; }
   int GetLastCompletedLevelIdFromOldData() const;
@@ -72,6 +79,10 @@ class GameLevelData {
   GameSectionsData* GetSectionsData(GameType gameType) const;
   GameSectionData* GetSectionData(GameType gameType, int sectionId) const;
   bool SetLevelCompleted(GameType gameType, int sectionId, int levelId);
+  // Records a completed level of a section that already has progress (a replay or a level
+  // below the progress); true when the id was new to the section.
+  bool AddCompletedLevelId(GameType gameType, int sectionId, int levelId);
+  int GetSectionCompletedLevelIdCount(GameType gameType, int sectionId) const;
   int GetSectionCompletedCount(GameType gameType, int sectionId) const;
   int GelAllCompletedLevels() const;
   int GetAllCompletedLevelsCount(GameType gameType) const;

@@ -255,8 +255,18 @@ void LevelSettleMentView::initPassComplete() {
     Show(btnComplete, false);
   }
   // The world's progress: its completed levels (the one just finished included), so a replay
-  // of an earlier level shows how far the world is, not where that level lies in it.
-  const int completed = std::clamp(GameData::GetCompletedSectionCount(gameType, sectionId), 0, count);
+  // of an earlier level shows how far the world is, not where that level lies in it. A
+  // module's levels open in any order (its last level may be the first played), so its ring
+  // counts the section's levels completed, under a label that names levels, not the world.
+  const bool module = gameType != GameType::FILL;
+  const int done = module ? GameData::GetCompletedLevelIdCount(gameType, sectionId)
+                          : GameData::GetCompletedSectionCount(gameType, sectionId);
+  const int completed = std::clamp(done, 0, count);
+  moduleSectionOpen_ = module && completed < count;
+  if (module)
+    if (engine::GameObject* label = textProgress ? textProgress->gameObject()->parent() : nullptr)
+      if (engine::GameObject* caption = label->Find("txtDone"))
+        if (auto* multi = caption->GetComponent<MultiText>()) multi->SetKey(kModuleProgressKey);
   const int percent = completed * 100 / count;
   const float progress = static_cast<float>(completed) / static_cast<float>(count);
   if (textProgress) textProgress->text = std::to_string(percent) + "%";
@@ -659,8 +669,9 @@ engine::Routine LevelSettleMentView::InitUi() {
     ShowBottomButtons(false, 1);
   }
   const bool isNew = mSettlement && mSettlement->CompletedNewLevel;
-  if (isNew && Orvo::GameConfig::IsLastLevelInSection(LevelManager::gameType, LevelManager::currentSection,
-                                                      LevelManager::currentLevel)) {
+  if (isNew && !moduleSectionOpen_ &&
+      Orvo::GameConfig::IsLastLevelInSection(LevelManager::gameType, LevelManager::currentSection,
+                                             LevelManager::currentLevel)) {
     isNewSectionComp = true;
     Show(contAd, false);
     Show(nativeAds, false);

@@ -86,6 +86,8 @@ class LevelSettleMentView : public Orvo::AnimateView {
   static constexpr int kCompleteCoins = LevelManager::kCompleteCoins;
   // After a first completion the new star leaves the badge once its fill has ended.
   static constexpr float kStarFlightDelay = 0.5f;
+  // The label under a puzzle module's progress (the fill game's says "of the world").
+  static constexpr const char* kModuleProgressKey = "LB_LEVELS_PROGRESS";
 
   float btnDuration = 0.25f;
   engine::Ref<engine::GameObject> particleSystem;
@@ -142,6 +144,9 @@ class LevelSettleMentView : public Orvo::AnimateView {
   bool goNext = false;
   // The completed level is the last of a puzzle module's last section (Finish goes home).
   bool moduleLastSection_ = false;
+  // A module's section whose levels are not all completed (its last level may come first):
+  // no section-complete banner.
+  bool moduleSectionOpen_ = false;
   bool canLevelUp = false;
   bool isNewSectionComp = false;
   int coinCount = 0;

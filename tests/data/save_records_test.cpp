@@ -21,9 +21,32 @@ TEST_F(RecordsTest, ProgressRisesOnlyWithHigherLevels) {
     EXPECT_EQ(d.GetSectionCompletedCount(GameType::FILL, s.section), s.count);
   }
   EXPECT_EQ(JsonHelper::SerializeObject(d),
-            R"({"sections":[{"eGameType":6,"gameSections":[{"Id":1,"l":4,"Levels":[0]},{"Id":2,"l":0,"Levels":[0]}]}]})");
+            R"({"sections":[{"eGameType":6,"gameSections":[{"Id":1,"l":4,"Levels":[0,1,4]},{"Id":2,"l":0,"Levels":[0]}]}]})");
   EXPECT_EQ(d.GetSectionData(GameType::FILL, 1)->PreviewLevels, (std::vector<int>{0, 1, 4}));
   EXPECT_EQ(d.GetSectionCompletedCount(GameType::PLUMBER, 1), 0);
+}
+
+// A section's completed levels are kept by id, each once, also those below its progress, so
+// a section whose levels were played out of order counts the levels played; an older list
+// (ids repeated, the progress level missing) counts each id once and the progress level,
+// and the progress stays the furthest level.
+TEST_F(RecordsTest, CompletedLevelsAreCountedByIdBesideTheProgress) {
+  GameLevelData d;
+  EXPECT_TRUE(d.SetLevelCompleted(GameType::NUMBERLINK, 1, 44));
+  EXPECT_FALSE(d.AddCompletedLevelId(GameType::NUMBERLINK, 1, 44)) << "a replay adds nothing";
+  EXPECT_TRUE(d.AddCompletedLevelId(GameType::NUMBERLINK, 1, 3));
+  EXPECT_FALSE(d.AddCompletedLevelId(GameType::NUMBERLINK, 2, 0)) << "a section without progress records nothing";
+  EXPECT_EQ(d.GetSectionCompletedCount(GameType::NUMBERLINK, 1), 45);
+  EXPECT_EQ(d.GetSectionCompletedLevelIdCount(GameType::NUMBERLINK, 1), 2);
+  EXPECT_EQ(d.GetSectionCompletedLevelIdCount(GameType::NUMBERLINK, 2), 0);
+  EXPECT_EQ(JsonHelper::SerializeObject(*d.GetSectionData(GameType::NUMBERLINK, 1)), R"({"Id":1,"l":44,"Levels":[44,3]})");
+  auto older = JsonHelper::Parse<GameSectionData>(R"({"Id":1,"l":5,"Levels":[0,3,3,1]})");
+  ASSERT_TRUE(older);
+  EXPECT_EQ(older->GetCompletedLevelIdCount(), 4);
+  EXPECT_EQ(older->GetCompletedLevelCount(), 6);
+  auto bare = JsonHelper::Parse<GameSectionData>(R"({"Id":1,"l":2,"Levels":null})");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->GetCompletedLevelIdCount(), 1);
 }
 
 TEST_F(RecordsTest, OlderFormIsConvertedOnRead) {

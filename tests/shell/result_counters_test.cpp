@@ -3,6 +3,7 @@
 // the counter by itself, before Next.
 #include <gtest/gtest.h>
 
+#include "framework/text/MultiUtils.h"
 #include "shell/game/LevelSettleMentView.h"
 #include "tests/shell/road_fixture.h"
 
@@ -92,6 +93,52 @@ TEST_F(ResultCounters, AReplayKeepsTheCounterAtTheTotal) {
   EXPECT_EQ(result->txtStar->text, "5");
   app.StepSeconds(2.5);
   EXPECT_EQ(result->txtStar->text, "5");
+}
+
+// A module's levels open in any order: its ring counts the levels of its section that were
+// completed (its last level played first is one level, not the whole section), and its label
+// speaks of levels, not of the fill game's world; no section-complete banner shows while
+// levels of the section are still to play.
+TEST_F(ResultCounters, AModulesRingCountsItsCompletedLevelsUnderItsOwnLabel) {
+  ASSERT_TRUE(StartToHome());
+  const int count = Orvo::GameConfig::GetLevelsCount(GameType::NUMBERLINK, 1);
+  ASSERT_GT(count, 3);
+  LevelManager::gameType = GameType::NUMBERLINK;
+  LevelManager::currentSection = 1;
+  struct Case {
+    const char* name;
+    int level;  // completed, then its result shows
+    int completed;
+    bool isNew;
+  };
+  // Completions add up from case to case.
+  for (const Case& c : {Case{"the last level first", count - 1, 1, true}, Case{"then the first", 0, 2, false},
+                        Case{"the last again", count - 1, 2, false}}) {
+    SCOPED_TRACE(c.name);
+    LevelManager::currentLevel = c.level;
+    LevelManager::levelComplete();
+    Orvo::ContextManager::Instance()->Push(
+        std::make_shared<LevelSettlementContext>(GameType::NUMBERLINK, 1, c.level, c.isNew));
+    LevelSettleMentView* result = View<LevelSettleMentView>(Orvo::UIType::LevelSettleMentView);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->textProgress->text, std::to_string(c.completed * 100 / count) + "%");
+    app.StepSeconds(1);
+    EXPECT_NEAR(result->badgeComplete->fillAmount, static_cast<float>(c.completed) / static_cast<float>(count), 1e-4);
+    ASSERT_TRUE(result->contSectionCom);
+    EXPECT_FALSE(result->contSectionCom->activeSelf()) << "the section is not complete";
+    engine::GameObject* label = result->textProgress->gameObject()->parent()->Find("txtDone");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(app.driver().TextOf(label).value_or(""), MultiUtils::GetString("LB_LEVELS_PROGRESS"));
+    EXPECT_NE(MultiUtils::GetString("LB_LEVELS_PROGRESS"), MultiUtils::GetString("LB_WORLD_PROGRESS"));
+    Orvo::ContextManager::Instance()->Pop(Orvo::UIType::LevelSettleMentView);
+    app.StepSeconds(1);
+  }
+  // The fill game's result still names its world.
+  CompleteWorldOne(1);
+  LevelSettleMentView* result = Open(0, false);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(app.driver().TextOf(result->textProgress->gameObject()->parent()->Find("txtDone")).value_or(""),
+            MultiUtils::GetString("LB_WORLD_PROGRESS"));
 }
 
 }  // namespace

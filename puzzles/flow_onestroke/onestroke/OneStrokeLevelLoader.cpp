@@ -193,11 +193,18 @@ void OneStrokeLevelLoader::init() {
     LogUtil::LogError("OneStrokeLevelLoader.init: no level " + std::to_string(LevelManager::currentLevel) +
                       " in section " + std::to_string(sectionId));
     play = OneStrokePlay{};
+    if (OneStrokeAreaUtils* area = OneStrokeAreaUtils::instance.get()) area->fitTo({});
     sendUndoInteractable(false);
     return;
   }
   hasLevel_ = true;
   play.load(*level);
+  // The figure, not the whole grid, fills the board.
+  if (OneStrokeAreaUtils* area = OneStrokeAreaUtils::instance.get()) {
+    std::vector<int> used;
+    for (const auto& [index, node] : play.nodes()) used.push_back(index);
+    area->fitTo(used);
+  }
   for (const auto& [index, node] : play.nodes()) {
     engine::GameObject* go = engine::Template::Instantiate(nodePrefab, nodesPanel ? nodesPanel.get() : gameObject());
     auto* c = go ? go->GetComponent<OneStrokeNodeController>() : nullptr;

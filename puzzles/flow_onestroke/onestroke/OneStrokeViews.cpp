@@ -15,16 +15,23 @@ engine::Vec3 V3(OneStrokePoint p) { return {p.x, p.y, 0}; }
 
 // ---- OneStrokeAreaUtils ----
 
-const OneStrokeLayout& OneStrokeAreaUtils::layout() {
-  if (!layout_) {
+const OneStrokeLayout& OneStrokeAreaUtils::panelLayout() {
+  if (!panelLayout_) {
     engine::GameObject* panel = gameAreaPanel ? gameAreaPanel.get() : gameObject();
     const engine::Transform& t = panel->transform();
     const engine::Vec2 size = t.size();
     const engine::Vec3 pos = t.localPosition();
-    layout_.emplace(size.x, size.y, pos.x, pos.y);
+    panelLayout_.emplace(size.x, size.y, pos.x, pos.y);
   }
+  return *panelLayout_;
+}
+
+const OneStrokeLayout& OneStrokeAreaUtils::layout() {
+  if (!layout_) layout_ = panelLayout();
   return *layout_;
 }
+
+void OneStrokeAreaUtils::fitTo(const std::vector<int>& nodes) { layout_ = panelLayout().fittedTo(nodes); }
 
 engine::Vec3 OneStrokeAreaUtils::getNodePosition(int nodeIndex) { return V3(layout().getNodePosition(nodeIndex)); }
 
@@ -157,7 +164,8 @@ void OneStrokeNodeLines::createLines(int count) {
   OneStrokeAreaUtils* area = OneStrokeAreaUtils::instance.get();
   if (!area) return;
   const std::vector<OneStrokePoint> pts = area->layout().getLinePointsForTwoNodes(state.nodeIndex1, state.nodeIndex2, count);
-  const float w = count == 1 ? lineWidth : count == 2 ? lineWidth * 2 / 3 : count == 3 ? lineWidth / 3 : lineWidth / static_cast<float>(count);
+  const float full = lineWidth * area->layout().getLineScale();
+  const float w = count == 1 ? full : count == 2 ? full * 2 / 3 : count == 3 ? full / 3 : full / static_cast<float>(count);
   const std::string key = getNodeLinesString(state.nodeIndex1, state.nodeIndex2);
   for (size_t i = 0; i + 1 < pts.size(); i += 2) {
     engine::GameObject* go = linePrefab.empty() ? nullptr : engine::Template::Instantiate(linePrefab, gameObject());
@@ -203,6 +211,8 @@ void OneStrokeNodeLines::setArrow() {
   engine::Transform& t = arrow->gameObject()->transform();
   t.SetLocalPosition({(p.x + q.x) / 2, (p.y + q.y) / 2, 0});
   t.SetLocalRotationZ(std::atan2(q.y - p.y, q.x - p.x) * 180.f / 3.14159265f);
+  const float s = area->layout().getLineScale();  // the arrow grows with the lines
+  t.SetLocalScale({s, s, 1});
 }
 
 void OneStrokeNodeLines::setArrowColor(engine::Color c) {

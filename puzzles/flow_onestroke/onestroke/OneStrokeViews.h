@@ -1,6 +1,7 @@
 // The scene components of the one-stroke board beside its play controller:
 // - OneStrokeAreaUtils: the board layout (OneStrokeLayout) of the scene's board panel, fixed at
-//   the first request; static instance.
+//   the first request; fitTo spreads it over the nodes of the level being played (the editor
+//   keeps the full grid); static instance.
 // - OneStrokeNodeController: one node view; pointer enter asks the play controller for the
 //   move and makes it (then plays the next of the eight link sounds); press and release set
 //   the touch tracker's down flag; pulses its ring from scale 1 to 2 and back (0.7 s each way)
@@ -39,6 +40,9 @@ class OneStrokeAreaUtils : public engine::Component {
   engine::Ref<engine::GameObject> gameAreaPanel;
 
   const OneStrokeLayout& layout();
+  // Lays the board out for a level with these nodes (OneStrokeLayout::fittedTo); an empty
+  // list goes back to the full grid. Views placed before keep their places.
+  void fitTo(const std::vector<int>& nodes);
   engine::Vec3 getNodePosition(int nodeIndex);
   float getNodeScale() { return layout().getNodeScale(); }
   float getNodeWidth() { return layout().getNodeWidth(); }
@@ -54,7 +58,8 @@ class OneStrokeAreaUtils : public engine::Component {
   }
 
  private:
-  std::optional<OneStrokeLayout> layout_;
+  const OneStrokeLayout& panelLayout();
+  std::optional<OneStrokeLayout> panelLayout_, layout_;
 };
 
 class OneStrokeNodeController : public engine::Component,

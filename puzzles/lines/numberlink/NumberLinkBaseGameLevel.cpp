@@ -72,7 +72,7 @@ void BaseGameLevel::CalculateSize() {
 void BaseGameLevel::OnLayoutChanged() {
   const Board& b = board();
   itemScale =
-      (b.squareRect.width - 2 * bgPadding) / static_cast<float>(std::max(1, b.cellSize)) * itemPercent;
+      (b.squareRect.width - 2 * bgPadding) / static_cast<float>(std::max(1, b.DrawnCells())) * itemPercent;
   if (touchLineItem_) touchLineItem_->SetLineWidth(b.itemScaleWidth * touchLinePercent * kUnit);
   DrawCellDots();
   laidOut_ = true;
@@ -85,8 +85,11 @@ void BaseGameLevel::DrawCellDots() {
   cellDots_->transform().SetSizeDelta({0, 0});
   const Board& b = board();
   const float d = std::max(8.f, b.itemScaleWidth * kUnit * 0.14f);
-  for (int x = 0; x < b.cellSize; ++x)
-    for (int y = 0; y < b.cellSize; ++y) {
+  // The cells of the drawn square that lie on the board.
+  const int x0 = std::max(0, b.drawn.x), y0 = std::max(0, b.drawn.y);
+  const int x1 = std::min(b.cellSize, b.drawn.x + b.DrawnCells()), y1 = std::min(b.cellSize, b.drawn.y + b.DrawnCells());
+  for (int x = x0; x < x1; ++x)
+    for (int y = y0; y < y1; ++y) {
       engine::GameObject* dot = engine::ui::CreateUiObject("dot", cellDots_);
       dot->transform().SetSizeDelta({d, d});
       dot->transform().SetAnchoredPosition(PointLocalPosition({x, y}));

@@ -6,7 +6,8 @@
 // Units: the model works in board units of 100 canvas units (the reference screen's pixels)
 // in this object's local space, origin at its centre; views are placed at 100 times those.
 // Layout (once per object, at start): the background keeps its width share of the 1080
-// reference (narrowed on screens wider than 9:16), the cells fill it less bgPadding.
+// reference (narrowed on screens wider than 9:16); the drawn square of cells (the square
+// around a level's numbers, or the whole board) fills it less bgPadding.
 // Input is read only while TouchEnabled() and not while the pointer is over a UI element.
 // The play board (NumberLinkGame) and the level generator derive from it.
 #pragma once

@@ -17,6 +17,9 @@
 #include "framework/ClientVersion.h"
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
+#include "framework/text/LanguagesManager.h"
+#include "framework/text/Localization.h"
+#include "framework/text/MultiUtils.h"
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "framework/ui/UIType.h"
@@ -319,6 +322,64 @@ TEST_F(BlendokuPlayTest, TheLevelGuideAdmitsOnlyItsMoveAndEndsWithIt) {
   EXPECT_FALSE(c()->isGuideShowing);
   EXPECT_FALSE(c()->guideHand);
   EXPECT_EQ(Tile(c()->endGuideIndex)->getFilledColor(), Tile(c()->endGuideIndex)->getColor());
+}
+
+// The guide level tells the colour-ordering puzzle's own goal and move (never the fill
+// puzzle's one-line rule), and its text stands above the board: wrapped to its lines, it
+// stays inside its box, clear of the answer panel, in every language.
+TEST_F(BlendokuPlayTest, TheLevelGuideTellsItsOwnRulesAboveTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(LoadRealCatalogue());
+  struct Case {
+    enLanguage language;
+    std::vector<std::string> says;  // each text names one of these
+    std::vector<std::string> never;
+  };
+  const std::vector<Case> cases = {
+      {enLanguage::en, {"colour", "color"}, {"line", "block"}},
+      {enLanguage::zh, {"色"}, {"一笔", "方块"}},
+  };
+  for (const Case& c0 : cases) {
+    LanguagesManager::Instance()->ChangeLanguage(c0.language);
+    LevelManager::gameType = GameType::BLENDOKU;
+    LevelManager::UseModuleManager(GameType::BLENDOKU, std::make_shared<BlendokuLevelManager>());
+    LevelManager::currentSection = LevelManager::getSectionList().front().Id;
+    LevelManager::currentLevel = 0;
+    engine::SceneManager::LoadScene("BlendokuGame");
+    std::vector<std::string> shown;
+    for (double at : {1.2, 4.5}) {
+      app.StepSeconds(at);
+      ASSERT_TRUE(c() && c()->isGuideShowing && c()->GudieText);
+      engine::ui::Text* text = c()->GudieText.get();
+      shown.push_back(text->text);
+      const std::string where = ToString(c0.language) + ": \"" + text->text + "\"";
+      bool names = false;
+      for (const std::string& w : c0.says) names = names || text->text.find(w) != std::string::npos;
+      EXPECT_TRUE(names) << where;
+      for (const std::string& w : c0.never) EXPECT_EQ(text->text.find(w), std::string::npos) << where;
+      // The text's lines, centred in its box, against the top of the answer panel.
+      const engine::Rect box = engine::ui::ScreenRectOf(text->gameObject());
+      const float scale = box.height / text->gameObject()->transform().size().y;
+      EXPECT_LE(text->preferredHeight() * scale, box.height) << where;
+      engine::GameObject* panel = app.driver().FindTarget("BlendokuGame/Canvas/root/content/answerPanel");
+      ASSERT_TRUE(panel);
+      const engine::Rect board = engine::ui::ScreenRectOf(panel);
+      EXPECT_GE(box.yMin(), board.yMax()) << where;  // screen y grows upward
+    }
+    EXPECT_NE(shown[0], shown[1]);
+  }
+  // Every language's two texts fit the box as well.
+  engine::ui::Text* text = c()->GudieText.get();
+  const float boxHeight = text->gameObject()->transform().size().y;
+  for (const auto& config : Localization::configs()) {
+    if (config.language == enLanguage::system) continue;
+    LanguagesManager::Instance()->ChangeLanguage(config.language);
+    for (const char* key : {"str_Condition:Fi", "str_FilltheCOLOR"}) {
+      text->text = MultiUtils::GetString(key);
+      EXPECT_FALSE(text->text.empty() || text->text == key) << ToString(config.language) << " " << key;
+      EXPECT_LE(text->preferredHeight(), boxHeight) << ToString(config.language) << ": \"" << text->text << "\"";
+    }
+  }
+  LanguagesManager::Instance()->ChangeLanguage(enLanguage::system);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // keep hint bridges, messages reach the message line, the guide levels, and bad records.
 #include "engine/ui/Text.h"
 #include "framework/text/MultiUtils.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/puzzles/common/board_extent.h"
 #include "tests/puzzles/numberlink/numberlink_play_fixture.h"
 
 namespace numberlinktest {
@@ -214,6 +216,63 @@ TEST_F(NumberLinkPlayTest, ShippedLevelSolvedByDrags) {
   EXPECT_EQ(board().gameState, GameState::Ended);
   app.StepSeconds(0.7);
   EXPECT_EQ(done.count, 1);
+}
+
+}  // namespace numberlinktest
+
+namespace numberlinktest {
+
+// Every shipped level, the guide levels included, is drawn as a player sees it: its numbers
+// centred on the board's background with a margin left and as large as fits, and no cell
+// dot beyond the square of its numbers (an even board's lattice leaves its last row and
+// column unused; they are not drawn).
+TEST_F(NumberLinkPlayTest, EveryShippedLevelIsCentredOnItsBoardAndFillsIt) {
+  int levels = 0;
+  for (const auto& [section, count] : NumberLinkLevelManager::Sections())
+    for (int level = 0; level < count; ++level, ++levels) {
+      NumberLinkLevelManager::ResetForTests();  // the scene asks the level flow afresh
+      NumberLinkGame* g = Play(level, section);
+      ASSERT_TRUE(g && g->bg && board().levelData) << section << "/" << level;
+      std::vector<engine::Rect> numbers, dots;
+      for (const Point& p : board().NumberPoints()) {
+        ASSERT_TRUE(g->NumberView(p));
+        numbers.push_back(engine::ui::ScreenRectOf(g->NumberView(p)));
+      }
+      engine::GameObject* dotPanel = g->bg->Find("cellDots");
+      ASSERT_TRUE(dotPanel);
+      for (engine::GameObject* dot : dotPanel->children()) dots.push_back(engine::ui::ScreenRectOf(dot));
+      const engine::Rect panel = engine::ui::ScreenRectOf(g->bg.get());
+      const puzzletest::ExtentFit fit = puzzletest::FitOnPanel(panel, numbers);
+      const puzzletest::ExtentFit dotFit = puzzletest::FitOnPanel(panel, dots);
+      const std::string where = "section " + std::to_string(section) + " level " + std::to_string(level) +
+                                " size " + std::to_string(board().cellSize);
+      EXPECT_LE(fit.offset, 0.01f) << where;
+      EXPECT_GE(fit.margin, 0.02f) << where;
+      EXPECT_GE(fit.fill, 0.85f) << where;
+      EXPECT_LE(dotFit.offset, 0.01f) << where;
+      EXPECT_LE(dotFit.fill, fit.fill) << where;
+    }
+  EXPECT_GT(levels, 10);
+}
+
+// An even board draws the square of its numbers, centred, and drags between them still
+// find their cells.
+TEST_F(NumberLinkPlayTest, EvenBoardDrawsTheSquareOfItsNumbersAndTouchFollowsIt) {
+  NumberLinkLevel l;
+  l.size = 6;  // numbers at (0,0), (4,0), (0,4), (4,4): column and row 5 stay empty
+  l.hints = {Hint(0, {0, 0, 1, 1}), Hint(24, {1, 0, 0, 1}), Hint(4, {0, 1, 1, 0}), Hint(28, {1, 1, 0, 0})};
+  UseLevels(WithGuides(l));
+  NumberLinkGame* g = Play(2);
+  ASSERT_TRUE(g && g->bg);
+  EXPECT_EQ(board().drawn, (Board::DrawnSquare{0, 0, 5}));
+  const engine::Rect bg = engine::ui::ScreenRectOf(g->bg.get());
+  const engine::Vec2 a = At({0, 0}), b = At({4, 4});
+  EXPECT_NEAR((a.x + b.x) / 2, bg.center().x, 1.f);
+  EXPECT_NEAR((a.y + b.y) / 2, bg.center().y, 1.f);
+  Drag({0, 0}, {4, 0});
+  EXPECT_EQ(board().BridgeCount({0, 0}, {4, 0}), 1);
+  Drag({4, 4}, {0, 4});
+  EXPECT_EQ(board().BridgeCount({0, 4}, {4, 4}), 1);
 }
 
 }  // namespace numberlinktest

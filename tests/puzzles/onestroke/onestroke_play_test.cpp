@@ -3,6 +3,7 @@
 // reported once, the intro dialog's flags, and the manager's chapters and authoring files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -35,6 +36,7 @@
 #include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
 #include "shell/guide/GuideHand.h"
 #include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
+#include "tests/puzzles/common/board_extent.h"
 
 void RegisterOneStrokeModule();
 
@@ -85,6 +87,14 @@ class OneStrokePlayTest : public ::testing::Test {
     text += "]}";
     SectionCipher cipher(key_, iv_);
     engine::Resources::Override("leveldata/onestroke_" + std::to_string(section), cipher.EncodeText(text));
+    ReloadCatalogue();
+  }
+  // The shipped chapters again, in place of the test's own.
+  void UseShippedChapters() {
+    engine::Resources::ClearOverrides();
+    ReloadCatalogue();
+  }
+  void ReloadCatalogue() {
     Orvo::GameConfig::ResetForTests();
     auto catalogue = JsonHelper::Parse<Orvo::ResponseGames>(engine::Resources::LoadText("json_game").value_or("null"));
     Orvo::GameConfig::Instance()->Initialize(catalogue, nullptr, iv_, key_, false);
@@ -483,6 +493,8 @@ TEST_F(OneStrokePlayTest, StrokeWidthsFollowTheCountAndTheLinkSoundsCycle) {
     float width;
   };
   const std::vector<Case> cases = {{1, 12}, {2, 8}, {3, 4}, {4, 3}, {5, 2.4f}};
+  // Widths grow with the nodes of a figure spread over the board.
+  const float scale = OneStrokeAreaUtils::instance->layout().getLineScale();
   for (const Case& c : cases) {
     engine::GameObject* go = engine::GameObject::Create("probe", loader()->nodeLinesPanel.get(), true);
     auto* view = go->AddComponent<OneStrokeNodeLines>();
@@ -495,7 +507,7 @@ TEST_F(OneStrokePlayTest, StrokeWidthsFollowTheCountAndTheLinkSoundsCycle) {
     ASSERT_EQ(static_cast<int>(view->lines.size()), c.strokes) << c.strokes;
     for (const auto& l : view->lines) {
       ASSERT_TRUE(l);
-      EXPECT_FLOAT_EQ(l->lineWidth, c.width) << c.strokes;
+      EXPECT_FLOAT_EQ(l->lineWidth, c.width * scale) << c.strokes;
       EXPECT_EQ(l->color, OneStrokeNodeLines::whiteColor);
     }
     engine::GameObject::Destroy(go);
@@ -509,5 +521,69 @@ TEST_F(OneStrokePlayTest, StrokeWidthsFollowTheCountAndTheLinkSoundsCycle) {
   }
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0}));
   EXPECT_EQ(OneStrokeNodeController::CURRENT_AUDIO_INDEX, 1);
+}
+}  // namespace
+
+namespace {
+// Every shipped figure is drawn as a player sees it: its node pictures centred on the board
+// panel, a margin from its edges, and as large as fits (not the corner of the 9 by 9 grid
+// it was drawn on).
+TEST_F(OneStrokePlayTest, EveryShippedFigureIsCentredOnTheBoardAndFillsIt) {
+  UseShippedChapters();
+  int levels = 0;
+  for (int section = 1; auto chapter = OneStrokeLevelManager::LoadChapterData(section); ++section)
+    for (const OneStrokeLevelData& level : chapter->levels) {
+      ASSERT_TRUE(Play(section, level.levelIndex));
+      ASSERT_TRUE(loader()->hasLevel());
+      OneStrokeAreaUtils* area = OneStrokeAreaUtils::instance.get();
+      ASSERT_TRUE(area && area->gameAreaPanel);
+      std::vector<engine::Rect> drawn;
+      for (const auto& [index, view] : loader()->nodeControllers) {
+        ASSERT_TRUE(view && view->image);
+        drawn.push_back(engine::ui::ScreenRectOf(view->image->gameObject()));
+      }
+      const puzzletest::ExtentFit fit = puzzletest::FitOnPanel(engine::ui::ScreenRectOf(area->gameAreaPanel.get()), drawn);
+      const std::string where = "section " + std::to_string(section) + " level " + std::to_string(level.levelIndex);
+      EXPECT_LE(fit.offset, 0.01f) << where;
+      EXPECT_GE(fit.margin, 0.04f) << where;
+      EXPECT_GE(fit.fill, 0.8f) << where;
+      ++levels;
+    }
+  EXPECT_GT(levels, 10);
+}
+
+// The layout of a figure: the square around its nodes fills the board less the margin at
+// the panel's centre; a small figure spreads its nodes rather than growing them past twice
+// the full grid's; the full grid, fitted, keeps its margin too.
+TEST(OneStrokeLayoutFit, FigureSquareFillsTheBoardAtItsCentre) {
+  const OneStrokeLayout grid(1040, 1200, 0, 100);  // W 1040, node 80
+  struct Case {
+    std::vector<int> nodes;
+    float node;  // node width
+    float step;  // neighbour distance
+  };
+  const float inner = 1040 * 0.9f;
+  const std::vector<Case> cases = {
+      {{0, 80}, inner / 13, (inner - inner / 13) / 8},    // corner to corner: the whole grid
+      {{30, 31, 32, 50}, 160, (inner - 160) / 2},          // 3 by 3 nodes: grown twice, spread
+      {{0, 1, 2, 3, 4, 9}, inner / 7, inner / 7 * 1.5f},  // five wide, two high
+  };
+  for (const Case& c : cases) {
+    const OneStrokeLayout l = grid.fittedTo(c.nodes);
+    EXPECT_FLOAT_EQ(l.getNodeWidth(), c.node);
+    EXPECT_NEAR(l.getNodeStep(), c.step, 1e-3f);
+    EXPECT_FLOAT_EQ(l.getLineScale(), c.node / 80);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (int n : c.nodes) {
+      const OneStrokePoint p = l.getNodePosition(n);
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    EXPECT_NEAR((x0 + x1) / 2, 0, 1e-3f);
+    EXPECT_NEAR((y0 + y1) / 2, 100, 1e-3f);
+    EXPECT_NEAR(std::max(x1 - x0, y1 - y0) + l.getNodeWidth(), inner, 1e-2f);
+    EXPECT_EQ(l.nodeAt(l.getNodePosition(c.nodes[0])), c.nodes[0]);
+  }
+  EXPECT_EQ(grid.fittedTo({}).getNodePosition(40), grid.getNodePosition(40));
+  EXPECT_FLOAT_EQ(grid.fittedTo({-1, 81}).getNodeWidth(), 80);
 }
 }  // namespace

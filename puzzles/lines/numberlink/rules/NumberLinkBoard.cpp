@@ -46,25 +46,29 @@ void Board::InitPosition(float left, float top, float itemWidth, float itemHeigh
 }
 
 void Board::LayoutInRect() {
-  const float w = (squareRect.width - 2 * bgPadding) / static_cast<float>(std::max(1, cellSize));
+  const float w = (squareRect.width - 2 * bgPadding) / static_cast<float>(std::max(1, DrawnCells()));
   const float h = w;
   lineLockLimit = std::min(w, h) * 0.5f;
-  InitPosition(bgPadding + squareRect.x + w / 2, squareRect.y - h / 2 - bgPadding, w, h);
+  // Cell (drawn.x, drawn.y) takes the top-left corner of the rectangle.
+  InitPosition(bgPadding + squareRect.x + w / 2 - static_cast<float>(drawn.x) * w,
+               squareRect.y - h / 2 - bgPadding + static_cast<float>(drawn.y) * h, w, h);
   itemSuckDistance = (w - 0.6f) * 0.5f;
   if (listener) listener->OnLayoutChanged();
 }
 
-void Board::SetCellSize(int size) {
+void Board::SetLayout(int size, DrawnSquare square) {
   ClearItems();
-  if (size == cellSize && laidOutSize_ == size) return;
+  if (size == cellSize && laidOutSize_ == size && square == drawn) return;
   cellSize = size;
+  drawn = square;
   LayoutInRect();
 }
 
 std::optional<Point> Board::TouchPointInRect(Vec2f position) const {
   if (itemScaleWidth <= 0 || itemScaleHeight <= 0) return std::nullopt;
-  const int x = static_cast<int>(std::floor((position.x - squareRect.x - bgPadding) / itemScaleWidth));
-  const int y = static_cast<int>(std::floor((squareRect.y - bgPadding - position.y) / itemScaleHeight));
+  // Cells are itemScaleWidth wide around their centres, counted from cell (0, 0).
+  const int x = static_cast<int>(std::floor((position.x - originX) / itemScaleWidth + 0.5f));
+  const int y = static_cast<int>(std::floor((originY - position.y) / itemScaleHeight + 0.5f));
   if (!IsPointInArray(x, y)) return std::nullopt;
   return Point{x, y};
 }

@@ -86,6 +86,16 @@ class Board {
   float lineLockLimit = 0;
   float itemSuckDistance = 0.5f;
   float originX = 0, originY = 0;  // centre of cell (0, 0)
+  // The square of cells laid out in squareRect (and given cell dots): `cells` a side from
+  // cell (x, y); 0 cells lays out the whole board. A level's numbers take only part of its
+  // board (their lattice misses the last row and column of an even board), so the play
+  // board lays out the square around them.
+  struct DrawnSquare {
+    int x = 0, y = 0, cells = 0;
+    bool operator==(const DrawnSquare&) const = default;
+  };
+  DrawnSquare drawn;
+  int DrawnCells() const { return drawn.cells > 0 ? drawn.cells : cellSize; }
 
   std::map<PairKey, std::vector<Bridge>> pointLineDict;
   std::set<Point> lockPoints;
@@ -93,10 +103,12 @@ class Board {
   // --- Layout ---
   // Allocates the grids for cellSize and places the centres.
   void InitPosition(float left, float top, float itemWidth, float itemHeight);
-  // Cell sizes and centres inside squareRect (already set), for cellSize.
+  // Cell sizes and centres inside squareRect (already set): the drawn square fills it.
   void LayoutInRect();
-  // Clears the board; lays it out again when the size changed.
-  void SetCellSize(int size);
+  // Clears the board; lays it out again (the whole board drawn) when the size changed.
+  void SetCellSize(int size) { SetLayout(size, {}); }
+  // Clears the board; lays it out again when the size or the drawn square changed.
+  void SetLayout(int size, DrawnSquare square);
   Vec2f PointPosition(Point p) const {
     return {originX + static_cast<float>(p.x) * itemScaleWidth,
             originY - static_cast<float>(p.y) * itemScaleHeight};

@@ -25,6 +25,20 @@ std::string ValidateLevel(const NumberLinkLevel& level) {
   return {};
 }
 
+Board::DrawnSquare DrawnSquareOf(const NumberLinkLevel& level) {
+  if (level.hints.empty() || level.size < 1) return {};
+  int minX = level.size, minY = level.size, maxX = -1, maxY = -1;
+  for (const NumberValue& h : level.hints) {
+    const int x = h.index / level.size, y = h.index % level.size;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  const int spanX = maxX - minX + 1, spanY = maxY - minY + 1;
+  const int side = std::max(spanX, spanY);
+  auto start = [&](int min, int span) { return std::clamp(min - (side - span) / 2, 0, level.size - side); };
+  return {start(minX, spanX), start(minY, spanY), side};
+}
+
 bool IsSameLevel(const NumberLinkLevel* level, const NumberLinkLevel* other) {
   if (!level || !other) return false;
   if (level == other) return true;
@@ -49,7 +63,7 @@ bool PlayBoard::ResetLevel() {
     ClearItems();
     return false;
   }
-  SetCellSize(levelData->size);
+  SetLayout(levelData->size, DrawnSquareOf(*levelData));
   for (const NumberValue& hint : levelData->hints) {
     const Point p = IndexToPoint(hint.index);
     numberValueHintDict[p] = hint;

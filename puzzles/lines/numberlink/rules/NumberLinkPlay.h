@@ -23,6 +23,11 @@ namespace NumberLink {
 inline constexpr int kSoundNumberTap = 27;  // audio_shikaku_link1
 inline constexpr int kSoundBridge = 28;     // audio_sokoban_qiu
 
+// The square a level is drawn in: the smallest square around its numbers, centred on them
+// and kept inside the board (the whole board when it holds no number). The level must
+// validate.
+Board::DrawnSquare DrawnSquareOf(const NumberLinkLevel& level);
+
 class PlayBoard : public Board {
  public:
   std::shared_ptr<NumberLinkLevel> levelData;
