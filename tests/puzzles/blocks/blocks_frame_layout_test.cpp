@@ -9,10 +9,7 @@ namespace {
 
 using puzzletest::FrameCase;
 
-class BlocksFrameLayout : public puzzletest::FrameLayoutCases {
- protected:
-  BlocksFrameLayout() : FrameLayoutCases(&RegisterBlocksModule) {}
-};
+using BlocksFrameLayout = puzzletest::FrameLayoutOf<&RegisterBlocksModule>;
 
 TEST_P(BlocksFrameLayout, TheHonourBadgeCoversNoCellOfTheBoard) {
   ASSERT_TRUE(OpenCase("BlocksLevelLoader"));

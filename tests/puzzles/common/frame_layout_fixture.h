@@ -102,4 +102,11 @@ class FrameLayoutCases : public FrameLayoutTest, public ::testing::WithParamInte
   }
 };
 
+// FrameLayoutCases with the module that `Register` registers.
+template <void (*Register)()>
+class FrameLayoutOf : public FrameLayoutCases {
+ protected:
+  FrameLayoutOf() : FrameLayoutCases(Register) {}
+};
+
 }  // namespace puzzletest

@@ -11,10 +11,7 @@ namespace {
 
 using puzzletest::FrameCase;
 
-class TangramFrameLayout : public puzzletest::FrameLayoutCases {
- protected:
-  TangramFrameLayout() : FrameLayoutCases(&RegisterTangramModule) {}
-};
+using TangramFrameLayout = puzzletest::FrameLayoutOf<&RegisterTangramModule>;
 
 TEST_P(TangramFrameLayout, TheHonourBadgeCoversNoCellOfTheBoard) {
   ASSERT_TRUE(OpenCase("TangramLevelLoader"));
