@@ -31,7 +31,7 @@ class FrameLayoutTest : public road::App {
     Orvo::GameLauncher::startSceneFailed = nullptr;
   }
 
-  // Opens the play scene in a window of width x height and waits until the frame's entry
+  // Opens the play scene on a screen of width x height and waits until the frame's entry
   // animation is over. False when the frame does not come up.
   bool Open(const std::string& scene, int section, int level, int width, int height) {
     app.SetScreenSize(width, height);
