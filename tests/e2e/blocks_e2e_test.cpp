@@ -19,7 +19,7 @@ using e2e::AppRun;
 using e2e::KeepScreen;
 
 // The scene's layout (assets/scenes/BlocksLevelLoader.json), in canvas units from the centre.
-constexpr float kBoardX = -492, kBoardY = -214, kBoardSide = 984;
+constexpr float kBoardX = -396, kBoardY = -201, kBoardSide = 792;
 constexpr float kSelectX = -460, kSelectW = 920, kSelectH = 380;
 constexpr int kRowMax = 6;
 

@@ -23,10 +23,10 @@ const nlohmann::json& Section() {
   return doc;
 }
 
-// The play scene's board on the 1080 x 1920 reference screen: 5 by 5 dots, 188.4 px apart,
-// dot (0, 0) at (163.2, 787.2) (the scene's board: 0.9 of the width, padding 15 px, centred
-// 204 px below the middle).
-constexpr double kStep = 188.4, kLeft = 540 - 2 * kStep, kTop = 1164 - 2 * kStep;
+// The play scene's board on the 1080 x 1920 reference screen: 5 by 5 dots, 179.76 px apart,
+// dot (0, 0) at (180.48, 776.48) (the scene's board: 0.86 of the width, padding 15 px,
+// centred 176 px below the middle).
+constexpr double kStep = 179.76, kLeft = 540 - 2 * kStep, kTop = 1136 - 2 * kStep;
 
 std::string At(double dx, double dy) {
   char buf[64];

@@ -23,7 +23,7 @@ using e2e::KeepScreen;
 
 // The scene's layout (assets/scenes/TangramLevelLoader.json) in world units: 100 canvas units
 // each, from the screen's centre.
-constexpr float kBoardX = -4.92f, kBoardY = -2.14f, kBoardSide = 9.84f;
+constexpr float kBoardX = -3.96f, kBoardY = -2.01f, kBoardSide = 7.92f;
 constexpr float kSelectW = 9.2f, kSelectH = 3.8f, kSelectCY = -4.5f;
 constexpr float kScreenHalfW = 5.4f;
 constexpr int kRowMax = 6;

@@ -27,6 +27,15 @@ namespace {
 int RX(engine::Vec2 p) { return ExtentionUm::getIntX(p); }
 int RY(engine::Vec2 p) { return ExtentionUm::getIntY(p); }
 
+// The target's rounded picture lies in its child "clip", a mask whose right edge follows
+// the image's fill, so the block is cut off where it enters the exit as a flat fill would be.
+void ShowFill(engine::GameObject* picture, float amount) {
+  engine::GameObject* clip = picture ? picture->Find("clip") : nullptr;
+  if (!clip) return;
+  const engine::Vec2 a = clip->transform().anchorMax();
+  clip->transform().SetAnchorMax({amount, a.y});
+}
+
 void DestroyObject(engine::Ref<engine::GameObject>& g) {
   if (engine::GameObject* o = g.get()) {
     o->SetActive(false);
@@ -403,8 +412,10 @@ engine::Routine UmGameController::moveTargetToHole(engine::Ref<UmBlockUI> blockU
     const engine::Vec3 p = engine::Vec3::Lerp(moveStart, {fillEnd.x, moveStart.y, 0}, std::min(t, 1.f));
     ui->gameObject()->transform().SetPosition(p);
     if (p.x > fillStart.x)
-      if (auto* img = ui->GetComponent<engine::ui::Image>())
+      if (auto* img = ui->GetComponent<engine::ui::Image>()) {
         img->fillAmount = std::clamp((p.x - fillStart.x) / (-2 * cellLengthInWorld) + 1, 0.f, 1.f);
+        ShowFill(ui->gameObject(), img->fillAmount);
+      }
     if (t >= 1) {
       win();
       co_return;

@@ -14,7 +14,9 @@
 //   snaps it to whole cells (held >= 0.5 s: rounded half to even; a flick: the whole part,
 //   plus one when the first decimal is above 1). A release that moves no cell changes
 //   nothing. Dragging the target right while its way is clear starts the exit, which ends
-//   in LevelManager::levelComplete (completionHandler instead, when set) after 2/3 s.
+//   in LevelManager::levelComplete (completionHandler instead, when set) after 2/3 s; on
+//   the way the target's image fills away into the exit and its rounded picture, under the
+//   child "clip", is cut off with it.
 // - Hint (once per board, until a reset): the solver's next move as a ghost and an arrow;
 //   only the hinted block moves. Guide: the hand shows each move; wrong moves are undone.
 // Main thread only.

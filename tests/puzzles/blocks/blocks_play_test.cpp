@@ -75,7 +75,7 @@ TEST_F(BlocksPlayTest, ShippedLevelBuildsBoardPiecesAndOutline) {
   const auto pieces = BlocksLevelGenerator::generatePieceData(*level);
   EXPECT_EQ(loader()->controllers.size(), pieces.size());
   EXPECT_EQ(BlocksAreaUtils::CELL_COUNT, 9);
-  EXPECT_FLOAT_EQ(area()->getOneCellWidth(), 984.f / 9);
+  EXPECT_FLOAT_EQ(area()->getOneCellWidth(), 88);
   int cells = 0;
   for (int32_t v : level->cellsStatusArray) cells += v > 0;
   auto* bg = app.driver().FindTarget("BlocksLevelLoader/BlocksCanvas/PlayArea/Board/BgCells");
@@ -89,8 +89,8 @@ TEST_F(BlocksPlayTest, ShippedLevelBuildsBoardPiecesAndOutline) {
 TEST_F(BlocksPlay, BuildLaysOutTilesSlotsAndTheOutlineAroundHoles) {
   ASSERT_TRUE(Play(2, 4));  // the ring, index 4 (even)
   EXPECT_EQ(BlocksAreaUtils::CELL_COUNT, 4);
-  EXPECT_FLOAT_EQ(area()->getOneCellWidth(), 246);
-  EXPECT_FLOAT_EQ(area()->getGameAreaCellScale(), 2.46f);
+  EXPECT_FLOAT_EQ(area()->getOneCellWidth(), 198);
+  EXPECT_FLOAT_EQ(area()->getGameAreaCellScale(), 1.98f);
   // Tiles: checkerboard by row + column, none in the hole.
   auto* bg = app.driver().FindTarget("BlocksLevelLoader/BlocksCanvas/PlayArea/Board/BgCells");
   ASSERT_TRUE(bg);
@@ -110,7 +110,7 @@ TEST_F(BlocksPlay, BuildLaysOutTilesSlotsAndTheOutlineAroundHoles) {
   EXPECT_EQ(inner->color, loader()->edgeInside);
   const engine::Vec2 s = area()->getGameAreaStartPos();
   EXPECT_EQ(outer->points.front(), outer->points.back());
-  EXPECT_EQ(outer->points.front(), (engine::Vec2{s.x, s.y + 123}));  // middle of the closing edge
+  EXPECT_EQ(outer->points.front(), (engine::Vec2{s.x, s.y + 99}));  // middle of the closing edge
   EXPECT_EQ(inner->points.size(), 10u);
   // Pieces ordered 4, 2, 3, 1 in one row.
   std::vector<int> ids;

@@ -8,8 +8,11 @@
 #include "data/flow/LevelManager.h"
 #include "data/save/GameData.h"
 #include "engine/input/Input.h"
+#include "engine/render/Image.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/ClientVersion.h"
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
@@ -138,6 +141,53 @@ TEST_F(SlidingPlayTest, TargetLeavesWhenItsWayIsClearAndCompletes) {
   EXPECT_FALSE(c()->acceptDrag);
   app.StepSeconds(1.0);
   EXPECT_EQ(completions, 1);
+}
+
+// The target looks like the other blocks: a rounded body inside its cells, so the corner of
+// its rectangle shows the cell beneath, not the target's red; leaving through the exit, the
+// rounded body is cut off where the image's fill ends, as the flat fill was.
+TEST_F(SlidingPlayTest, TargetIsRoundedLikeTheOtherBlocksAndIsCutOffAtTheExit) {
+  ASSERT_TRUE(Play("6,0|2|0|2,1|1|3|3"));
+  const std::string file = app.dataDir() + "/target.png";
+  auto shot = [&] {
+    EXPECT_TRUE(app.driver().Screenshot(file));
+    return engine::Image::LoadPng(file);
+  };
+  // The target's red (FF6767), with room for the edges' smoothing.
+  auto red = [](uint32_t p) {
+    const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xFF), b = static_cast<int>((p >> 8) & 0xFF);
+    return r > 0xE0 && g < 0x90 && b < 0x90;
+  };
+  engine::GameObject* target = c()->pictureOf(1);
+  ASSERT_TRUE(target);
+  engine::Rect box = engine::ui::ScreenRectOf(target);  // bottom-left origin
+  auto img = shot();
+  ASSERT_TRUE(img);
+  const int h = img->height();
+  auto at = [&](float x, float y) { return img->At(static_cast<int>(x), h - 1 - static_cast<int>(y)); };
+  EXPECT_TRUE(red(at(box.x + box.width / 4, box.center().y))) << "the middle of its first cell";
+  EXPECT_FALSE(red(at(box.x + 2, box.yMax() - 2))) << "its top-left corner is rounded off";
+  EXPECT_FALSE(red(at(box.xMax() - 2, box.y + 2))) << "its bottom-right corner is rounded off";
+
+  DragCells(1, 3, 3, 3);
+  ASSERT_TRUE(c()->level->isGoal());
+  DragCells(2, 0, 2, 0.5f, 3, 0);  // the exit starts
+  auto* image = target->GetComponent<engine::ui::Image>();
+  ASSERT_TRUE(image);
+  for (int i = 0; i < 30 && image->fillAmount > 0.6f; ++i) app.StepFrames(1);
+  ASSERT_GT(image->fillAmount, 0.f);
+  ASSERT_LT(image->fillAmount, 0.7f);
+  box = engine::ui::ScreenRectOf(target);
+  img = shot();
+  ASSERT_TRUE(img);
+  const float cut = box.x + box.width * image->fillAmount;
+  // A row through its body below its mark.
+  const float row = box.y + box.height * 0.25f;
+  int rightmostRed = -1;
+  for (int x = 0; x < img->width(); ++x)
+    if (red(at(static_cast<float>(x), row))) rightmostRed = x;
+  EXPECT_GT(rightmostRed, static_cast<int>(box.x)) << "what is left of it still shows";
+  EXPECT_LE(rightmostRed, static_cast<int>(cut) + 1) << "nothing of it shows past the fill's end";
 }
 
 TEST_F(SlidingPlayTest, DraggingTheTargetLeftDoesNotLeave) {
