@@ -144,6 +144,11 @@ bool LevelManager::isGuideLevel() {
 }
 
 void LevelManager::playGame(GameType _gameType, int _sectionId, int _levelIndex) {
+  startLevel(_gameType, _sectionId, _levelIndex, nullptr);
+}
+
+void LevelManager::startLevel(GameType _gameType, int _sectionId, int _levelIndex,
+                              const std::function<void()>& afterStart) {
   engine::Log::Info(fmt::format("play game {0} {1} {2}", ToString(_gameType), _sectionId, _levelIndex));
   // A section the catalogue does not list has no levels to play and no place to record
   // progress: nothing starts and nothing changes.
@@ -158,6 +163,7 @@ void LevelManager::playGame(GameType _gameType, int _sectionId, int _levelIndex)
                                     _sectionId, ToString(_gameType)));
       engine::Log::Error(fmt::format("play game: section {0} of {1} is not in the catalogue", _sectionId,
                                      ToString(_gameType)));
+      if (afterStart) afterStart();
       return;
     }
   }
@@ -173,7 +179,13 @@ void LevelManager::playGame(GameType _gameType, int _sectionId, int _levelIndex)
   GameData::SetLastPlayLevel(gameType, _levelIndex);
   GameData::GetGameEnterLevelData()->AddEnterLevel(gameType, _sectionId, _levelIndex + 1);
 
+  // A level manager whose scene is up builds the board at once, and the board may open a
+  // page over itself (an intro page). What it opens is held until the frame is up and the
+  // caller's own step has run, so it shows above the frame, as it does when a scene load
+  // builds the board later.
+  Orvo::ContextManager::PushHold opened;
   getManager()->playGame(currentSection, currentLevel, isGuideLevel() ? GameInfo::MODE::Guide : GameInfo::MODE::Normal);
+  opened.EndHolding();
 
   auto* contexts = Orvo::ContextManager::Instance();
   contexts->PopAll(std::vector<Orvo::UIType*>{Orvo::UIType::SceneLoadingView});
@@ -192,6 +204,7 @@ void LevelManager::playGame(GameType _gameType, int _sectionId, int _levelIndex)
 
   DataHooks::Call(DataHooks::AnalyticsEvent, "GameStart",
                   DataHooks::AnalyticsParams{{"level", fmt::format("{}-{}", currentSection, currentLevel)}});
+  if (afterStart) afterStart();
 }
 
 bool LevelManager::IsDailyPlay() {
@@ -270,8 +283,7 @@ void LevelManager::playNextLevel(std::function<void()> callback) {
     currentLevel += 1;
   }
   GameData::SetLastPlayGame(gameType);
-  playGame(gameType, currentSection, currentLevel);
-  if (callback) callback();
+  startLevel(gameType, currentSection, currentLevel, callback);
 }
 
 bool LevelManager::CanCreateLevelManager(GameType type) {

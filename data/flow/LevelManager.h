@@ -18,7 +18,9 @@
 //   for a guide level (else Normal), pops every context but the scene-loading view, pushes
 //   the in-game frame (made by GameContextMaker with the section's name and the one-based
 //   level number) and sends "GameStart" {"level": "section-level"}. A section the catalogue
-//   lacks is logged as an error and nothing starts or changes.
+//   lacks is logged as an error and nothing starts or changes. Views the level manager
+//   opens while it starts the level (a board built at once in a scene already up, with its
+//   intro page) are held and opened after the frame (ContextManager::PushHold).
 // - levelComplete records a newly completed level (progress, experience, missions, one star,
 //   saved with the root at once,
 //   "GameFinish" {"level", "use_time", "is_new_level_completed", "curremt_star"}, an
@@ -33,7 +35,8 @@
 //   The result screen only shows the flight of what was paid.
 // - playNextLevel: after the game's last level loads the scene "Home" (no callback);
 //   otherwise starts the next level (level 0 of the next section after a section's last
-//   one) and then calls the callback.
+//   one) and then calls the callback; views opened by the level's start come after the
+//   callback's pushes.
 // - A current section missing from the catalogue counts as finished (isLastLevelInSection
 //   true, logged), so the player is routed to a known section.
 // Main thread only.
@@ -104,6 +107,8 @@ class LevelManager {
   static void ResetForTests();
 
  private:
+  // playGame, then afterStart (when given) before what the level's start opened is pushed.
+  static void startLevel(GameType _gameType, int _sectionId, int _levelIndex, const std::function<void()>& afterStart);
   static std::shared_ptr<ILevelManager> CreateLevelManager(GameType type);
   static bool setProgress(int sectionID, int levelIndex);
   static bool IsDailyPlay();

@@ -1,6 +1,8 @@
 #include "framework/ui/ContextManager.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 #include <typeinfo>
 
 #include "engine/core/Layers.h"
@@ -40,6 +42,10 @@ void ContextManager::Push(ContextPtr nextContext) {
     return;
   }
   if (IgnoredContext && IgnoredContext(*nextContext)) return;
+  if (_holder) {
+    _holder->held_.push_back(std::move(nextContext));
+    return;
+  }
 
   if (!_contextStack.empty()) {
     ContextPtr top = _contextStack.back();
@@ -108,6 +114,38 @@ void ContextManager::PopAll(const std::vector<UIType*>* ignores) {
     UIType* type = _contextStack[static_cast<size_t>(i)]->ViewType;
     if (ignores && std::find(ignores->begin(), ignores->end(), type) != ignores->end()) continue;
     Pop(type, true);
+  }
+}
+
+ContextManager::PushHold::PushHold() : exceptions_(std::uncaught_exceptions()) {
+  ContextManager* stack = Instance();
+  outer_ = stack->_holder;
+  stack->_holder = this;
+}
+
+void ContextManager::PushHold::EndHolding() {
+  if (!holding_) return;
+  holding_ = false;
+  ContextManager* stack = Instance();
+  if (stack->_holder == this) {
+    stack->_holder = outer_;
+    return;
+  }
+  // Ended out of order: this hold leaves the chain of holds wherever it stands in it.
+  LogUtil::LogError("ContextManager.PushHold: a hold ended before a hold made inside it");
+  for (PushHold* h = stack->_holder; h; h = h->outer_)
+    if (h->outer_ == this) h->outer_ = outer_;
+}
+
+ContextManager::PushHold::~PushHold() noexcept(false) {
+  EndHolding();
+  std::vector<ContextPtr> held = std::move(held_);
+  const bool failed = std::uncaught_exceptions() > exceptions_;
+  for (ContextPtr& context : held) {
+    if (failed)
+      LogUtil::LogError("ContextManager: " + context->ViewType->ToString() + " is not opened: what opened it failed");
+    else
+      Instance()->Push(std::move(context));
   }
 }
 

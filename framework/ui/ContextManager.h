@@ -23,6 +23,11 @@
 //   missing, no BaseView on it) is logged and its lifecycle calls are skipped; the stack
 //   itself still changes as described.
 // - Pushes and pops made inside a lifecycle call run nested. Main thread only.
+// - Held pushes: while a PushHold holds (from its making to EndHolding, or to its end), Push
+//   keeps the contexts it is given in that hold, in order, off the stack (pops and look-ups do
+//   not see them); when the hold ends they are pushed as above, in that order (into the hold
+//   around it when that one still holds). A hold ended by an exception drops them (logged).
+//   Holds nest and end in the reverse order of their making.
 #pragma once
 
 #include <functional>
@@ -49,6 +54,24 @@ class ContextManager : public Singleton<ContextManager> {
   void Pop(UIType* uIType, bool needResume = true);
   void PopAll(const std::vector<UIType*>* ignores = nullptr);
   void PopAll(const std::vector<UIType*>& ignores) { PopAll(&ignores); }
+  // Holds pushes (see the contract).
+  class PushHold {
+   public:
+    PushHold();
+    ~PushHold() noexcept(false);  // a held view that fails to open fails here, as at once
+    PushHold(const PushHold&) = delete;
+    PushHold& operator=(const PushHold&) = delete;
+    // Later pushes go on as usual; what is held waits for the end of the hold.
+    void EndHolding();
+
+   private:
+    friend class ContextManager;
+    std::vector<ContextPtr> held_;
+    PushHold* outer_ = nullptr;
+    bool holding_ = true;
+    int exceptions_ = 0;
+  };
+
   ContextPtr PeekOrNull() const { return _contextStack.empty() ? nullptr : _contextStack.back(); }
   int GetCount() const { return static_cast<int>(_contextStack.size()); }
   ContextPtr GetPopPreContext() const { return popPreContext; }
@@ -73,6 +96,8 @@ class ContextManager : public Singleton<ContextManager> {
   // The live view of the context's type with mContext set; null (logged) when unavailable.
   BaseView* ViewFor(const ContextPtr& context, bool refresh);
   static void SetBanner(bool visible);
+
+  PushHold* _holder = nullptr;  // the innermost hold still holding
 };
 
 }  // namespace Orvo

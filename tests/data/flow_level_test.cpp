@@ -15,12 +15,22 @@ class FrameContext : public Orvo::BaseContext {
   int levelNumber;
 };
 
+// What a board opens over itself as it is built (an intro page).
+class PageContext : public Orvo::BaseContext {
+ public:
+  explicit PageContext(int level) : Orvo::BaseContext(Orvo::UIType::OnestrokeUserGuideView), level(level) {}
+  int level;
+};
+
 class FakeLevelManager : public ILevelManager {
  public:
   void playGame(int section, int level, GameInfo::MODE mode) override {
     info.SetGameInfo(section, level, mode);
     starts.push_back(info);
+    // A scene already up builds the board at once.
+    if (opensPage) Orvo::ContextManager::Instance()->Push(std::make_shared<PageContext>(level));
   }
+  bool opensPage = false;
   GameInfo GetGameInfo() override { return info; }
   GameInfo info;
   std::vector<GameInfo> starts;
@@ -210,6 +220,37 @@ TEST_F(FlowTest, PlayNextLevelWalksLevelsThenSections) {
   EXPECT_EQ(callbacks, 2);
   EXPECT_EQ(TopFrame()->sectionName, "Summer");
   EXPECT_EQ(TopFrame()->levelNumber, 1);
+}
+
+// The page a board opens while its level starts stays above the frame: after playGame, and
+// after playNextLevel's callback, which enters the frame again as the result screen's does.
+TEST_F(FlowTest, APageTheBoardOpensAtOnceShowsAboveTheFrame) {
+  fake->opensPage = true;
+  auto* contexts = Orvo::ContextManager::Instance();
+  LevelManager::playGame(GameType::FILL, 1, 1);
+  ASSERT_EQ(contexts->GetCount(), 2);
+  EXPECT_NE(dynamic_cast<FrameContext*>(contexts->_contextStack[0].get()), nullptr);
+  auto* page = dynamic_cast<PageContext*>(contexts->PeekOrNull().get());
+  ASSERT_NE(page, nullptr) << "the page was not popped with the last level's views";
+  EXPECT_EQ(page->level, 1);
+
+  int callbacks = 0;
+  LevelManager::playNextLevel([&] {
+    ++callbacks;
+    EXPECT_EQ(contexts->GetUIType(Orvo::UIType::OnestrokeUserGuideView), nullptr) << "the page waits for the callback";
+    contexts->Push(LevelManager::GameContextMaker("Spring", LevelManager::currentLevel + 1));
+  });
+  EXPECT_EQ(callbacks, 1);
+  ASSERT_EQ(contexts->GetCount(), 2) << "one frame and one page";
+  EXPECT_EQ(dynamic_cast<FrameContext*>(contexts->_contextStack[0].get())->levelNumber, 3);
+  page = dynamic_cast<PageContext*>(contexts->PeekOrNull().get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->level, 2);
+
+  // A start that fails holds nothing back from what comes after it.
+  EXPECT_THROW(LevelManager::playGame(GameType::PLUMBER, 10, 0), std::runtime_error);
+  contexts->Push(std::make_shared<ScreenContext<1>>(Orvo::UIType::HomeView));
+  EXPECT_EQ(contexts->PeekOrNull()->ViewType, Orvo::UIType::HomeView);
 }
 
 TEST_F(FlowTest, AfterTheGamesLastLevelHomeIsLoadedWithoutCallback) {

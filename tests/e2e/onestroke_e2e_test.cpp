@@ -242,3 +242,43 @@ e2e::LevelSolver e2e::OneStrokeSolver() {
     return script + Solve(l);
   };
 }
+
+namespace {
+
+// A level reached by Next brings its intro page as a fresh start on it does: section 2's
+// level 11 (one-based 12) adds lines to pass twice to what level 10 has shown. The page
+// shows over the new board, turns away with one press and is not offered again.
+TEST_F(OneStrokeE2E, AnIntroPageOfALevelReachedByNextShows) {
+  const Level from = LoadLevel(2, 10), to = LoadLevel(2, 11);
+  ASSERT_FALSE(from.steps.empty());
+  ASSERT_FALSE(to.steps.empty());
+  ASSERT_EQ(to.featureSet & ~from.featureSet, 1u) << "level 11 brings lines to pass twice alone";
+  const std::string guide = "CanvasRoot/OnestrokeUserGuideView";
+  const std::string close = guide + "/panel/btnClose";
+  const fs::path shot = dir / "next-intro.png";
+  std::string script = "wait 2\n";
+  for (int i = 0; i < from.features; ++i) script += "wait-active " + close + " 3\ntap " + close + "\nwait 0.8\n";
+  // The view's object goes when it closes: a dump tells whether it is there.
+  const fs::path before = dir / "before.txt", closed = dir / "closed.txt", later = dir / "later.txt";
+  script += "dump " + before.string() + "\n" + Solve(from);
+  script += "wait-active " + kResult + "btnNext 15\nwait 1.5\ntap " + kResult + "btnNext\nwait 2.5\n";
+  script += "expect-text " + kFrame + "/header/txtLevel Advanced - 12\n";
+  script += "expect-active " + kNodes + std::to_string(to.steps[0]) + "\n";
+  script += "expect-active " + close + "\nscreenshot " + shot.string() + "\n";
+  script += "tap " + close + "\nwait 0.8\ndump " + closed.string() + "\nwait 2\ndump " + later.string() + "\n";
+  script += Solve(to) + "wait 3\nexpect-active " + kResult + "btnComplete\n";
+  const fs::path path = dir / "script.txt";
+  std::ofstream(path) << script;
+  const auto r = e2e::RunApp("--headless --size 540x960 --lang en --online --data-dir " + (dir / "data").string() +
+                             " --scene OneStrokeLevelLoader --section 2 --level 10 --script " + path.string());
+  ASSERT_EQ(r.exitCode, 0) << script << "\n" << r.output;
+  for (const fs::path& d : {before, closed, later}) {
+    const std::string tree = e2e::ReadFileText(d);
+    EXPECT_NE(tree.find("GameView"), std::string::npos) << d;
+    EXPECT_EQ(tree.find("OnestrokeUserGuideView"), std::string::npos) << d << ": no page is due\n" << tree;
+  }
+  if (const char* keep = std::getenv("KIVORA_SCREENS"); keep && fs::exists(shot))
+    fs::copy_file(shot, fs::path(keep) / "onestroke-next-intro.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -110,10 +110,10 @@ const SectionRun kRuns[] = {
     {"NumberLink", "NumberLinkGame", "NUMBERLINK", "numberlink", 1, -1, e2e::NumberLinkSolver},
     {"DotLine", "DotLineGame", "DOTLINE", "dotline", 1, -1, e2e::DotLineSolver},
     {"OneStroke", "OneStrokeLevelLoader", "ONESTROKE", "onestroke", 1, -1, e2e::OneStrokeSolver},
-    // Opened on its last level, which brings an intro page (lines to pass twice) the level
-    // before it does not: the intro page of a level reached by Next does not show, while the
-    // solver closes every page due.
-    {"OneStrokeLastSection", "OneStrokeLevelLoader", "ONESTROKE", nullptr, 2, 11, e2e::OneStrokeSolver},
+    // Opened on the level before its last, which brings an intro page (lines to pass twice)
+    // that level does not: the page shows on the level reached by Next, and the solver
+    // closes every page due.
+    {"OneStrokeLastSection", "OneStrokeLevelLoader", "ONESTROKE", nullptr, 2, 10, e2e::OneStrokeSolver},
     {"Pipes", "plumber_play", "PLUMBER", "pipes", 1, -1, e2e::PipesSolver},
     {"Blocks", "BlocksLevelLoader", "BLOCKS", "blocks", 2, -1, e2e::BlocksSolver},
     {"Tangram", "TangramLevelLoader", "TANGRAM", "tangram", 1, -1, e2e::TangramSolver},

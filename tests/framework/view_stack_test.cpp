@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "rewards/shop/ShopContext.h"
 #include "view_fixture.h"
 
@@ -224,6 +226,50 @@ TEST_F(ViewStackTest, LookupsOfTheStack) {
   EXPECT_FALSE(stack()->IsTargetContext(&other));
   EXPECT_EQ(stack()->GetUIType(UIType::HomeView), home);
   EXPECT_EQ(stack()->GetUIType(UIType::GameView), nullptr);
+}
+
+// Pushes made while a hold holds wait off the stack; pushes after EndHolding go on at once;
+// the held ones follow in their order when the hold ends, and a hold inside another hands
+// them to the outer one.
+TEST_F(ViewStackTest, HeldPushesComeAfterThePushesMadeOnceTheHoldStopsHolding) {
+  stack()->Push(Make<FullA>("home"));
+  TakeCalls();
+  {
+    Orvo::ContextManager::PushHold hold;
+    stack()->Push(Make<DialogA>("intro"));
+    {
+      Orvo::ContextManager::PushHold inner;
+      stack()->Push(Make<Overlay>("tip"));
+    }
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(StackIds(), Strings({"home"}));
+    EXPECT_EQ(stack()->GetUIType(UIType::PauseView), nullptr);
+    hold.EndHolding();
+    stack()->Pop(UIType::HomeView, true);
+    stack()->Push(Make<FullB>("game"));
+    EXPECT_EQ(StackIds(), Strings({"game"}));
+    TakeCalls();
+  }
+  EXPECT_EQ(TakeCalls(), Strings({"GameView.pause(game)", "PauseView.enter(intro)", "PauseView.pause(intro)",
+                                  "SceneLoadingView.enter(tip)"}));
+  EXPECT_EQ(StackIds(), Strings({"game", "intro", "tip"}));
+  stack()->Push(Make<DialogC>("after"));
+  EXPECT_EQ(stack()->GetCount(), 4) << "nothing holds any more";
+}
+
+TEST_F(ViewStackTest, WhatAFailedStepHeldIsDroppedAndPushesGoOnAfterIt) {
+  stack()->Push(Make<FullA>("home"));
+  TakeCalls();
+  try {
+    Orvo::ContextManager::PushHold hold;
+    stack()->Push(Make<DialogA>("intro"));
+    throw std::runtime_error("the level did not start");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_EQ(StackIds(), Strings({"home"}));
+  stack()->Push(Make<DialogA>("pause"));
+  EXPECT_EQ(StackIds(), Strings({"home", "pause"}));
 }
 
 }  // namespace
