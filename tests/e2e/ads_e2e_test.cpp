@@ -200,6 +200,7 @@ TEST_F(Ads, TheDrawnPanelCountsDownThenOffersItsClose) {
       "tap CanvasRoot/SlotView/panel/panelNewPlayer/btnSpin\n"
       // The drawn reward is not seeded, and rewards take their own time to show.
       "wait-active CanvasRoot/SlotView/panel/panelDouble 40\n"
+      "wait 1\n"  // the offer grows in before its button takes a tap
       "tap CanvasRoot/SlotView/panel/panelDouble/btnWatchVideo\n"
       "wait 2\n"
       "expect-active AdPanel/countdown\n"
