@@ -22,6 +22,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Renderer.h"
@@ -204,6 +205,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+
+  // A write cut off between its temporary file and the rename (a kill, a power loss) leaves
+  // the temporary file behind; those of processes that are gone are removed.
+  engine::Files::RemoveStaleTemporaries(engine::Platform::persistentDataPath());
 
   // The app owns its store for the run; another copy on the same data directory would lose
   // its writes or the first one's, so it stops here.

@@ -115,12 +115,14 @@ void FileUtils::WriteRecord(const std::string& fileName, PayloadKind kind, std::
 std::unique_ptr<FileUtils::Decoded> FileUtils::ReadRecord(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return nullptr;
-  auto bytes = engine::Files::ReadAllBytes(path);
+  bool tooLarge = false;
+  auto bytes = engine::Files::ReadAllBytes(path, kMaxFileBytes, tooLarge);
+  if (tooLarge) throw TooLarge(path);
   if (!bytes) throw Error(RecordFileError::Kind::ReadFailed, path, "cannot be read");
   try {
     return std::make_unique<Decoded>(Decode(*bytes, path));
   } catch (const RecordFileError& e) {
-    throw Damaged(path, e.kind(), e.what());
+    throw Damaged(path, e.kind(), e.what(), &*bytes);
   }
 }
 
@@ -130,14 +132,35 @@ void FileUtils::CheckType(const std::string& path, const Decoded& d, PayloadKind
                 "holds a record of type \"" + d.typeName + "\", not \"" + std::string(typeName) + "\"");
 }
 
-RecordFileError FileUtils::Damaged(const std::string& path, RecordFileError::Kind kind, const std::string& message) {
+RecordFileError FileUtils::Damaged(const std::string& path, RecordFileError::Kind kind, const std::string& message,
+                                   const std::vector<uint8_t>* bytes) {
   // Keep the damaged bytes aside before anything can replace them.
   const std::string aside = path + ".bad";
   bool kept = false;
-  if (auto bytes = engine::Files::ReadAllBytes(path)) kept = engine::Files::WriteAllAtomic(aside, std::span<const uint8_t>(*bytes));
+  if (bytes) {
+    kept = engine::Files::WriteAllAtomic(aside, std::span<const uint8_t>(*bytes));
+  } else {
+    bool tooLarge = false;
+    if (auto read = engine::Files::ReadAllBytes(path, kMaxFileBytes, tooLarge))
+      kept = engine::Files::WriteAllAtomic(aside, std::span<const uint8_t>(*read));
+  }
   const std::string full = message + (kept ? " (a copy is kept as " + aside + ")" : " (no copy could be kept)");
   engine::Log::Error(full);
   return RecordFileError(kind, full);
+}
+
+RecordFileError FileUtils::TooLarge(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  const std::string limit = std::to_string(kMaxFileBytes) + " bytes";
+  const std::string what = "record file " + path + ": the file is " +
+                           (ec ? "longer than " + limit : std::to_string(size) + " bytes long") +
+                           ", too long for a record (at most " + limit + "): it is damaged and not read";
+  const std::string aside = path + ".bad";
+  fs::rename(path, aside, ec);
+  const std::string full = what + (ec ? "; it could not be moved aside: " + ec.message() : "; it is kept aside as " + aside);
+  engine::Log::Error(full);
+  return RecordFileError(RecordFileError::Kind::TooLarge, full);
 }
 
 bool FileUtils::IsExist(const std::string& fileName) {

@@ -13,7 +13,9 @@
 //   mismatch, trailing bytes, an undecodable payload) and a record of another type than T
 //   throw RecordFileError naming the path and the fault; the damaged file itself stays in
 //   place, and a copy is first kept aside as "{fileName}.bad" so that a later save cannot
-//   lose it. Nothing is cached.
+//   lose it. A file larger than kMaxFileBytes (a record is well under 1 KB) is not read at
+//   all: it throws TooLarge after the file is renamed to "{fileName}.bad", so a file of any
+//   size costs neither memory nor a copy. Nothing is cached.
 // - Records: protocol-buffer messages (stored as their wire bytes under the message's full
 //   type name), or JsonHelper records that declare `static constexpr const char*
 //   kRecordTypeName` (stored as their JSON text under that name).
@@ -42,7 +44,17 @@
 
 class RecordFileError : public std::runtime_error {
  public:
-  enum class Kind { ReadFailed, WriteFailed, NotARecordFile, NewerVersion, Truncated, ChecksumMismatch, BadPayload, WrongType };
+  enum class Kind {
+    ReadFailed,
+    WriteFailed,
+    NotARecordFile,
+    NewerVersion,
+    Truncated,
+    ChecksumMismatch,
+    BadPayload,
+    WrongType,
+    TooLarge
+  };
   RecordFileError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   Kind kind() const { return kind_; }
 
@@ -53,6 +65,8 @@ class RecordFileError : public std::runtime_error {
 class FileUtils {
  public:
   static constexpr uint16_t kFormatVersion = 1;
+  // The largest record file read.
+  static constexpr size_t kMaxFileBytes = 64u << 10;
   enum class PayloadKind : uint8_t { Null = 0, Protobuf = 1, Json = 2 };
 
   // One decoded file.
@@ -135,6 +149,10 @@ class FileUtils {
   // Empty when no file exists; throws for a damaged file after keeping a copy aside.
   static std::unique_ptr<Decoded> ReadRecord(const std::string& path);
   static void CheckType(const std::string& path, const Decoded& d, PayloadKind kind, std::string_view typeName);
-  // Keeps a copy of the damaged file aside, logs, and gives the error to throw.
-  static RecordFileError Damaged(const std::string& path, RecordFileError::Kind kind, const std::string& message);
+  // Keeps a copy of the damaged file aside (of `bytes` when given, the file as read), logs,
+  // and gives the error to throw.
+  static RecordFileError Damaged(const std::string& path, RecordFileError::Kind kind, const std::string& message,
+                                 const std::vector<uint8_t>* bytes = nullptr);
+  // Renames a file too large to read aside, logs, and gives the error to throw.
+  static RecordFileError TooLarge(const std::string& path);
 };

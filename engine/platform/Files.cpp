@@ -1,11 +1,13 @@
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -18,12 +20,17 @@ namespace fs = std::filesystem;
 namespace {
 
 template <class Container>
-std::optional<Container> ReadWhole(const fs::path& path) {
+std::optional<Container> ReadWhole(const fs::path& path, size_t maxBytes = SIZE_MAX, bool* tooLarge = nullptr) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
+    return std::nullopt;
+  }
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    if (tooLarge) *tooLarge = true;
     return std::nullopt;
   }
   Container out;
@@ -37,6 +44,12 @@ std::optional<Container> ReadWhole(const fs::path& path) {
       return std::nullopt;
     }
     if (n == 0) break;
+    // A file that grows while it is read (or a device) stops at the bound as well.
+    if (static_cast<size_t>(n) > maxBytes - out.size()) {
+      ::close(fd);
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
     out.insert(out.end(), buf, buf + n);
   }
   ::close(fd);
@@ -72,6 +85,11 @@ std::optional<std::string> Files::ReadAllText(const fs::path& path) { return Rea
 
 std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const fs::path& path) {
   return ReadWhole<std::vector<uint8_t>>(path);
+}
+
+std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const fs::path& path, size_t maxBytes, bool& tooLarge) {
+  tooLarge = false;
+  return ReadWhole<std::vector<uint8_t>>(path, maxBytes, &tooLarge);
 }
 
 bool Files::WriteAllAtomic(const fs::path& path, std::string_view text) {
@@ -171,6 +189,43 @@ bool Files::CreateDirectories(const fs::path& path) {
   bool ok = fs::is_directory(path, ec);
   if (!ok) Log::Errorf("files: cannot create folder '{}'", path.string());
   return ok;
+}
+
+long Files::TemporaryWriter(std::string_view name) {
+  const size_t mark = name.rfind(".tmp-");
+  if (mark == std::string_view::npos || mark == 0) return 0;
+  const std::string_view tail = name.substr(mark + 5);
+  const size_t dash = tail.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view pid = tail.substr(0, dash), counter = tail.substr(dash + 1);
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(pid) || !digits(counter) || pid.size() > 9 || pid[0] == '0') return 0;
+  return std::stol(std::string(pid));
+}
+
+int Files::RemoveStaleTemporaries(const fs::path& dir) {
+  std::error_code ec;
+  int removed = 0;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const long pid = TemporaryWriter(name);
+    if (pid <= 0) continue;
+    std::error_code kindError;
+    if (!fs::is_regular_file(it->symlink_status(kindError))) continue;
+    // Our own files, and those of a process that runs (or that we may not signal), are in use.
+    const bool running = pid == static_cast<long>(::getpid()) || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (running) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) {
+      ++removed;
+      Log::Warningf("files: removed '{}', left by an interrupted write of process {}", it->path().string(), pid);
+    } else if (removeError) {
+      Log::Warningf("files: cannot remove the stale temporary file '{}': {}", it->path().string(), removeError.message());
+    }
+  }
+  return removed;
 }
 
 bool Files::IsSafeFileName(std::string_view name) {

@@ -5,6 +5,9 @@
 // content or the new one, never a mix: it writes a temporary file in the same folder,
 // fsyncs it, renames it over the target and fsyncs the folder. On failure the target is
 // untouched, no temporary file is left behind and the error is logged.
+// A temporary file is named "{target}.tmp-{pid}-{n}"; RemoveStaleTemporaries removes those
+// of processes no longer running (a kill between the temporary file's flush and its rename
+// leaves one behind).
 // IsSafeFileName accepts names made of [A-Za-z0-9._-] only (1..255 bytes), except "." and
 // "..", so a name taken from outside (a download, a save slot) cannot reach another folder.
 #pragma once
@@ -23,6 +26,9 @@ class Files {
  public:
   static std::optional<std::string> ReadAllText(const std::filesystem::path& path);
   static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::filesystem::path& path);
+  // At most maxBytes: empty, with tooLarge set, for a longer file (the rest is not read).
+  static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::filesystem::path& path, size_t maxBytes,
+                                                          bool& tooLarge);
 
   static bool WriteAllAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
   static bool WriteAllAtomic(const std::filesystem::path& path, std::string_view text);
@@ -38,6 +44,13 @@ class Files {
   static bool DeleteTree(const std::filesystem::path& path);
   // Creates the folder and its missing parents. True when the folder exists afterwards.
   static bool CreateDirectories(const std::filesystem::path& path);
+
+  // Removes the temporary files WriteAllAtomic left directly in `dir` (not in its subfolders)
+  // whose writing process is gone, each logged; a live process's are left. The count removed.
+  static int RemoveStaleTemporaries(const std::filesystem::path& dir);
+  // The process that writes a temporary file of that name ("daily.tmp-41-0": 41), or 0 for
+  // a name that is not one.
+  static long TemporaryWriter(std::string_view fileName);
 
   static bool IsSafeFileName(std::string_view name);
 };

@@ -4,6 +4,7 @@
 #include <google/protobuf/wrappers.pb.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +160,48 @@ TEST_F(RecordFileTest, DamagedFilesAreRefusedWithTheirFaultAndKeptAside) {
   FileUtils::SaveProtoFile("daily.data", Text("fresh"));
   EXPECT_EQ(FileUtils::LoadProtoFile<StringValue>("daily.data")->value(), "fresh");
   EXPECT_FALSE(Bytes("daily.data.bad").empty());
+}
+
+// A record file past the bound is refused unread, whatever its size, and moved aside whole
+// by a rename rather than copied: a sparse file stands in for a huge one.
+TEST_F(RecordFileTest, AnOversizedFileIsRefusedUnreadAndMovedAside) {
+  struct Case {
+    const char* what;
+    uintmax_t size;
+  } cases[] = {{"just past the bound", FileUtils::kMaxFileBytes + 1}, {"1.5 GB", 1536ull << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Path("daily.data.bad"));
+    {
+      std::ofstream(Path("daily.data"), std::ios::binary) << "KVRF";
+    }
+    fs::resize_file(Path("daily.data"), c.size);
+    try {
+      FileUtils::LoadProtoFile<StringValue>("daily.data");
+      ADD_FAILURE() << "no error";
+    } catch (const RecordFileError& e) {
+      EXPECT_EQ(e.kind(), RecordFileError::Kind::TooLarge);
+      const std::string what = e.what();
+      EXPECT_NE(what.find(std::to_string(c.size) + " bytes long"), std::string::npos) << what;
+      EXPECT_NE(what.find("kept aside as " + Path("daily.data.bad")), std::string::npos) << what;
+    }
+    EXPECT_TRUE(engine::Log::CapturedContains("too long for a record"));
+    // Moved, not copied: the place is free for a fresh record, the old file is whole beside it.
+    EXPECT_FALSE(fs::exists(Path("daily.data")));
+    EXPECT_EQ(fs::file_size(Path("daily.data.bad")), c.size);
+    EXPECT_EQ(FileUtils::LoadProtoFile<StringValue>("daily.data"), nullptr);
+  }
+  // The largest file read is still read (and here refused for what it holds, not its size).
+  const std::vector<uint8_t> full(FileUtils::kMaxFileBytes, 'x');
+  WriteBytes("daily.data", full);
+  try {
+    FileUtils::LoadProtoFile<StringValue>("daily.data");
+    ADD_FAILURE() << "no error";
+  } catch (const RecordFileError& e) {
+    EXPECT_EQ(e.kind(), RecordFileError::Kind::NotARecordFile);
+  }
+  EXPECT_EQ(Bytes("daily.data.bad"), full);
+  EXPECT_EQ(Bytes("daily.data"), full);
 }
 
 TEST_F(RecordFileTest, AFailedWriteKeepsThePreviousFile) {

@@ -293,3 +293,42 @@ TEST_F(SaveFailure, AStoreThatVanishesDuringTheRunIsWrittenAgain) {
 }
 
 }  // namespace
+
+// The daily challenge's record file when the last run left it unusable: a file far past a
+// record's size is refused unread and moved aside whole, and the run says so; temporary files
+// of writes cut off by a kill are removed at start, those of a running process are not.
+TEST_F(SaveFailure, RecordFilesLeftUnusableAreSetAsideAtStart) {
+  const fs::path data = dir / "data";
+  ASSERT_TRUE(fs::exists(data / "DailyManager"));
+  // A process that has ended: its temporary files are stale.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), live = std::to_string(::getpid());
+  fs::create_directories(data / "folder");
+  struct Case {
+    fs::path file;
+    bool removed;
+  };
+  const Case cases[] = {
+      {data / ("DailyManager.tmp-" + dead + "-0"), true},
+      {data / ("prefs.sqlite.corrupt-1767225600.tmp-" + dead + "-3"), true},
+      {data / ("DailyManager.tmp-" + live + "-0"), false},  // the writer still runs
+      {data / "DailyManager.tmp-x-0", false},                 // not a temporary file's name
+      {data / "folder" / ("DailyManager.tmp-" + dead + "-0"), false},
+  };
+  for (const Case& c : cases) std::ofstream(c.file) << "half a record";
+  // 1.5 GB that take no room: the run must neither read nor copy them.
+  const uintmax_t huge = 1536ull << 20;
+  fs::resize_file(data / "DailyManager", huge);
+
+  const AppRun r = RunApp(Common() + " --frames 60", dir / "second.log");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(std::to_string(huge) + " bytes long, too long for a record"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("kept aside as " + (data / "DailyManager.bad").string()), std::string::npos) << r.output;
+  EXPECT_EQ(fs::file_size(data / "DailyManager.bad"), huge);
+  EXPECT_LT(fs::file_size(data / "DailyManager"), 4096u) << "a fresh record took its place";
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+  EXPECT_NE(r.output.find("DailyManager.tmp-" + dead + "-0', left by an interrupted write"), std::string::npos)
+      << r.output;
+}
