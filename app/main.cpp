@@ -260,7 +260,9 @@ int main(int argc, char** argv) {
         if (!result.ok) {
           std::fprintf(stderr, "kivora: script failed: %s\n", result.error.c_str());
           exitCode = 1;
-        } else if (result.quitAtLine > 0) {
+        } else if (result.quitAtLine > 0 && !game::StartSceneRefused()) {
+          // A refused --section or --level quits before the script's first step; the refusal
+          // alone is reported below.
           std::fprintf(stderr, "kivora: the app quit during script line %d; the rest of the script was not run\n",
                        result.quitAtLine);
         }

@@ -122,6 +122,15 @@ TEST_F(SceneFlagTest, APositionOutsideTheCatalogueIsRefusedWithTwo) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     EXPECT_EQ(r.output.find("1000000\""), std::string::npos) << "no frame shows the level: " << c.args;
   }
+  // With a script the refusal is all that is said: the script never began.
+  const fs::path script = dir / "script.txt";
+  std::ofstream(script) << "wait 1\ntap CanvasRoot/HomeView/btnStart\n";
+  for (const char* args : {"--scene plumber_play --section 1000000", "--scene FillGame --section 1 --level 1000000"}) {
+    auto r = RunApp(Common() + " --script " + script.string() + " " + args);
+    EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find("1000000 is"), std::string::npos) << args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("script"), std::string::npos) << args << "\n" << r.output;
+  }
   // The last level of a section still opens.
   auto last = RunApp(Common() + " --scene FillGame --section 3 --level 39 --frames 30");
   EXPECT_EQ(last.exitCode, 0) << last.output;
