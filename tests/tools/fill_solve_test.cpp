@@ -1,36 +1,14 @@
 // The command-line fill solver: one answer line per record line, in both modes.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "engine/platform/Files.h"
+#include "tests/tools/solver_tool.h"
 
 namespace {
 
-class FillSolveToolTest : public ::testing::Test {
+class FillSolveToolTest : public tooltest::SolverToolTest {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("fill-solve-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  // Runs the tool over the given input lines; returns the exit code and keeps the output.
-  int Run(const std::string& args, const std::string& input) {
-    EXPECT_TRUE(engine::Files::WriteAllAtomic(dir / "in.txt", input));
-    const std::string cmd = "'" + std::string(KIVORA_BINARY_DIR) + "/tools/fill_solve' " + args + " < '" +
-                            (dir / "in.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    output = engine::Files::ReadAllText(dir / "out.txt").value_or("");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::filesystem::path dir;
-  std::string output;
+  FillSolveToolTest() : SolverToolTest("fill_solve") {}
 };
 
 const char* kPlain = R"({"length":2,"start":0,"unfill":[],"cross":[],"hole":[],"answer":[0,1,3,2]})";

@@ -79,6 +79,7 @@ TEST_F(ToolLimitsTest, EndlessInputIsRefused) {
 
 TEST_F(ToolLimitsTest, FailedWritesFailTheRun) {
   Write("sudoku.txt", "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79\n");
+  Write("fill.txt", "{\"length\":2,\"start\":0,\"unfill\":[],\"cross\":[],\"hole\":[],\"answer\":[0,1,3,2]}\n");
   mkfifo((dir / "fifo").c_str(), 0600);
   fs::create_directories(dir / "folder");
   RunCases({
@@ -90,6 +91,18 @@ TEST_F(ToolLimitsTest, FailedWritesFailTheRun) {
       {"$TOOLS/numberlink_levelgen --count 2 --out $DIR/folder", 2, "it is not a regular file"},
       {"$TOOLS/numberlink_levelgen --count 2 --out $DIR/fifo", 2, "it is not a regular file"},
       {"$TOOLS/numberlink_levelgen --count 2 > /dev/full", 1, "cannot write standard output"},
+      {"$TOOLS/fill_solve $DIR/fill.txt > /dev/full", 1, "cannot write standard output"},
+      {"$TOOLS/fill_solve --check $DIR/fill.txt > /dev/full", 1, "cannot write standard output"},
+      {"$TOOLS/fill_levelgen --check $SRC/content/fill/levels.json > /dev/full", 1, "cannot write standard output"},
+      {"$TOOLS/gen_sounds --list > /dev/full", 1, "cannot write standard output"},
+      {"$TOOLS/blocks_levelgen --check $SRC/content/blocks/sections/blocks_1.json > /dev/full", 1,
+       "cannot write standard output"},
+      {"$TOOLS/tangram_levelgen --check $SRC/content/tangram/sections/tangram_1.json > /dev/full", 1,
+       "cannot write standard output"},
+      {"$TOOLS/pack_config --levels $SRC/content/fill/levels.json --worlds $SRC/content/fill/worlds.json --check > "
+       "/dev/full",
+       1, "cannot write standard output"},
+      {"$TOOLS/pack_lang $SRC/content/lang/Lang.plist $DIR/Lang.bytes > /dev/full", 1, "cannot write standard output"},
   });
   // The device, the pipe and the folder are still what they were.
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
@@ -100,6 +113,53 @@ TEST_F(ToolLimitsTest, FailedWritesFailTheRun) {
   EXPECT_GT(fs::file_size(dir / "numberlink.json"), 100u);
   for (const auto& e : fs::directory_iterator(dir))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// An output a tool cannot write is refused with 2 before any of the work: the CPU-time limit
+// stops a tool that generates first (minutes for some), and nothing reaches standard output.
+TEST_F(ToolLimitsTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheWork) {
+  mkfifo((dir / "fifo").c_str(), 0600);
+  fs::create_directories(dir / "folder");
+  Write("file.txt", "a file where a folder is wanted\n");
+  const std::string fill = " --levels $SRC/content/fill/levels.json --worlds $SRC/content/fill/worlds.json";
+  const std::string cipher = " --settings $SRC/assets/Config/launcher.json --in $DIR/file.txt";
+  struct Case {
+    std::string command;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"dotline_levelgen --out $DIR/folder", "cannot write $DIR/folder: it is not a regular file"},
+      {"dotline_levelgen --out $DIR/missing/dotline.json", "the folder $DIR/missing does not exist"},
+      {"blocks_levelgen --chapter 1 --seed 1 --from 2 --to 3 --out $DIR/folder", "it is not a regular file"},
+      {"tangram_levelgen --chapter 1 --seed 1 --from 2 --to 3 --out $DIR/fifo", "it is not a regular file"},
+      {"flow_levelgen --out $DIR/file.txt/flow.txt 5:2:3", "$DIR/file.txt is not a folder"},
+      {"numberlink_levelgen --out $DIR/fifo", "it is not a regular file"},
+      {"onestroke_levelgen --out $DIR/missing/onestroke.json", "does not exist"},
+      {"pipes_levelgen --out $DIR/folder", "it is not a regular file"},
+      {"sliding_levelgen --out $DIR/folder", "it is not a regular file"},
+      {"unroll_levelgen --out $DIR/folder", "it is not a regular file"},
+      {"unroll_levelgen --solutions $DIR/folder", "it is not a regular file"},
+      {"fill_levelgen --out $DIR/file.txt", "$DIR/file.txt is not a folder"},
+      {"pack_config" + fill + " --out $DIR/folder", "it is not a regular file"},
+      {"pack_config" + fill + " --out $DIR/x.bytes --sections-dir $DIR/file.txt --settings $SRC/assets/Config/launcher.json",
+       "$DIR/file.txt is not a folder"},
+      {"section_cipher encode" + cipher + " --out $DIR/folder", "it is not a regular file"},
+      {"gen_sounds --out $DIR/file.txt", "$DIR/file.txt is not a folder"},
+      {"pack_lang $SRC/content/lang/Lang.plist $DIR/folder", "it is not a regular file"},
+      {"code_icons $DIR/file.txt/icons", "$DIR/file.txt is not a folder"},
+  };
+  for (const Case& c : cases) {
+    std::string says = c.says;
+    for (size_t at; (at = says.find("$DIR")) != std::string::npos;) says.replace(at, 4, dir.string());
+    std::string err;
+    const std::string command = "ulimit -t 20 && $TOOLS/" + c.command + " > $DIR/stdout.txt";
+    EXPECT_EQ(Run(command, err), 2) << c.command << "\n" << err;
+    EXPECT_NE(err.find(says), std::string::npos) << c.command << "\n" << err;
+    EXPECT_EQ(fs::file_size(dir / "stdout.txt"), 0u) << c.command;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_FALSE(fs::exists(dir / "x.bytes"));
 }
 
 TEST_F(ToolLimitsTest, MalformedCheckFilesDoNotPass) {

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
       tool::ReadArgs(argc, argv,
                      {tool::WholeFlag("--chapter", chapter, 0, 1000000), tool::WholeFlag("--seed", seed, 0, 2147483647),
                       tool::WholeFlag("--from", from, 1, 18), tool::WholeFlag("--to", to, 1, 18),
-                      tool::WholeFlag("--shape", shape, 0, 10), tool::TextFlag("--out", out),
+                      tool::WholeFlag("--shape", shape, 0, 10), tool::OutFileFlag("--out", out),
                       tool::TextFlag("--check", check)});
   if (const auto code = tool::HelpOrFail(args, "blocks_levelgen", kHelp)) return *code;
   if (!check.empty()) return Check(check);

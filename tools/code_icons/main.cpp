@@ -15,12 +15,14 @@
 #include "services/share/SharePicture.h"
 #include "shell/ShellSprites.h"
 #include "shell/home/HomeSprites.h"
+#include "tools/common/ToolCommon.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]).empty() || std::string(argv[1]) == "--help") {
     std::fprintf(argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr, "usage: code_icons ASSET_ROOT\n");
     return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
   }
+  if (tool::OutputRefused("code_icons", argv[1], tool::OutputFolderProblem(argv[1], true))) return 2;
   std::vector<CodeIcon> icons = HomeIcons();
   for (CodeIcon& icon : ShellIcons()) icons.push_back(std::move(icon));
   const std::vector<CodeIconSet> sets = {

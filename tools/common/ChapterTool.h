@@ -46,7 +46,7 @@ inline std::string ChapterShapeProblem(const std::string& text) {
 // "level <i>: <pieces(level)> pieces ok" or "level <i>: <validate(level)>", then
 // "<n> levels, <bad> bad". 1 when a level is bad, the chapter holds no level or the file does
 // not read (too large, not a chapter: "<tool>: <path> does not read: <error>" on standard
-// error), else 0.
+// error) or standard output cannot be written, else 0.
 template <class Parse, class Validate, class Pieces>
 int CheckChapterFile(const char* tool, const std::string& path, Parse parse, Validate validate, Pieces pieces) {
   std::string error;
@@ -73,6 +73,7 @@ int CheckChapterFile(const char* tool, const std::string& path, Parse parse, Val
     }
   }
   std::printf("%zu levels, %d bad\n", chapter->levels.size(), bad);
+  if (!FlushStdout((std::string(tool) + ": ").c_str())) return 1;
   return bad ? 1 : 0;
 }
 

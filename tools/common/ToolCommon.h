@@ -55,6 +55,8 @@ struct ArgResult {
   // For kBadValue: the value given and what the option takes ("" when it does not say).
   std::string value = {};
   std::string expects = {};
+  // For kBadValue of an option that explains its refusal: the whole explanation.
+  std::string problem = {};
 };
 
 // One option and its value: `take` receives the argument after it and answers whether that
@@ -65,6 +67,8 @@ struct Flag {
   std::function<bool(const char*)> take;
   ArgStatus whenMissing = ArgStatus::kMissing;
   std::string expects = {};
+  // Why a value `take` refused is refused, when that depends on the value (else null).
+  std::function<std::string(const std::string&)> why = nullptr;
 };
 
 // A whole number read strictly (ParseWhole) from lo to hi; a bad value is named with the range.
@@ -89,6 +93,60 @@ Flag SeedFlag(const char* name, T& v) {
 inline Flag TextFlag(const char* name, std::string& v) {
   return {name, [&v](const char* s) { return v = s, true; }, ArgStatus::kUnknown};
 }
+// Why outputs cannot be written into the folder `dir` ("" when they can): it is not a folder,
+// cannot be written to, or does not exist. With `made`, the tool makes a missing folder and
+// its missing parents, so the nearest folder that exists is asked instead.
+inline std::string OutputFolderProblem(const std::string& dir, bool made = false) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(dir);
+  const fs::file_status st = fs::status(folder, ec);
+  if (!fs::exists(st)) {
+    if (!made) return "the folder " + folder.string() + " does not exist";
+    const fs::path parent = folder.parent_path();
+    // "a/b/" names the folder "a/b": its parent is "a/b" once more.
+    const fs::path up = parent == folder || folder.filename().empty() ? parent.parent_path() : parent;
+    return OutputFolderProblem(up.string(), true);
+  }
+  if (!fs::is_directory(st)) return folder.string() + " is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder.string() + " cannot be written to";
+  return "";
+}
+
+// Why the file `path` cannot be written ("" when it can): an existing path that is not a
+// regular file (a device, a folder, a pipe) is never replaced, and its folder must take files
+// (OutputFolderProblem; `madeFolders`: the tool makes missing folders on the way).
+inline std::string OutputFileProblem(const std::string& path, bool madeFolders = false) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(path);
+  const fs::file_status st = fs::status(file, ec);
+  if (path.empty() || file.filename().empty() || (fs::exists(st) && !fs::is_regular_file(st)))
+    return "it is not a regular file";
+  return OutputFolderProblem(file.parent_path().string(), madeFolders);
+}
+
+// For a tool's output named on the command line, checked before any work: true, after
+// "<tool>: cannot write <path>: <problem>" on standard error, when `problem` is not "".
+inline bool OutputRefused(const char* tool, const std::string& path, const std::string& problem) {
+  if (problem.empty()) return false;
+  std::fprintf(stderr, "%s: cannot write %s: %s\n", tool, path.c_str(), problem.c_str());
+  return true;
+}
+
+// The name of a file the tool writes (--out FILE): refused when reading the arguments, so
+// before any work, when OutputFileProblem finds it cannot be written; given last without its
+// value it reads as an unknown argument.
+inline Flag OutFileFlag(const char* name, std::string& v) {
+  return {name,
+          [&v](const char* s) {
+            if (!OutputFileProblem(s).empty()) return false;
+            v = s;
+            return true;
+          },
+          ArgStatus::kUnknown, "", [](const std::string& s) { return "cannot write " + s + ": " + OutputFileProblem(s); }};
+}
+
 // Reads argv[1..]: "--help" or "-h" ends it with kHelp; a listed option takes its value; any
 // other argument goes to `positional`, which answers whether it is wanted (nullptr: none is).
 // The first argument that does not read ends it.
@@ -102,7 +160,8 @@ inline ArgResult ReadArgs(int argc, char** argv, std::initializer_list<Flag> fla
       if (a == f.name) flag = &f;
     if (flag) {
       if (i + 1 >= argc) return {flag->whenMissing, a};
-      if (!flag->take(argv[i + 1])) return {ArgStatus::kBadValue, a, argv[i + 1], flag->expects};
+      if (!flag->take(argv[i + 1]))
+        return {ArgStatus::kBadValue, a, argv[i + 1], flag->expects, flag->why ? flag->why(argv[i + 1]) : ""};
       ++i;
       continue;
     }
@@ -114,7 +173,12 @@ inline ArgResult ReadArgs(int argc, char** argv, std::initializer_list<Flag> fla
 // For a value an option refused: "<tool>: <option> takes <range>, not '<value>'" on standard
 // error (nothing for other endings or an option that does not say what it takes).
 inline void PrintBadValue(const char* tool, const ArgResult& r) {
-  if (r.status != ArgStatus::kBadValue || r.expects.empty()) return;
+  if (r.status != ArgStatus::kBadValue) return;
+  if (!r.problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", tool, r.problem.c_str());
+    return;
+  }
+  if (r.expects.empty()) return;
   std::fprintf(stderr, "%s: %s takes %s, not '%s'\n", tool, r.arg.c_str(), r.expects.c_str(), r.value.c_str());
 }
 

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   uint32_t seed = 20261226;
   std::string out;
   const tool::ArgResult args =
-      tool::ReadArgs(argc, argv, {tool::SeedFlag("--seed", seed), tool::TextFlag("--out", out)});
+      tool::ReadArgs(argc, argv, {tool::SeedFlag("--seed", seed), tool::OutFileFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return Usage(0);
   tool::PrintBadValue("dotline_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(2);

@@ -399,7 +399,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!check.empty()) return Check(check);
+  if (!check.empty()) {
+    const int code = Check(check);
+    return tool::FlushStdout("fill_levelgen: ") ? code : 1;
+  }
+  const std::string path = (std::filesystem::path(out) / "levels.json").string();
+  if (tool::OutputRefused("fill_levelgen", path, tool::OutputFileProblem(path, true))) return 2;
 
   auto began = std::chrono::steady_clock::now();
   std::vector<World> worlds;
@@ -408,7 +413,6 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
-  std::string path = (std::filesystem::path(out) / "levels.json").string();
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << Render(worlds, seed);
   file.close();
@@ -438,5 +442,6 @@ int main(int argc, char** argv) {
     uId += static_cast<int>(world.levels.size());
   }
   std::printf("%zu levels written to %s in %.2f s\n", total, path.c_str(), seconds);
+  if (!tool::FlushStdout("fill_levelgen: ")) return 1;
   return complete ? 0 : 1;
 }

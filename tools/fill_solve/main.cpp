@@ -133,5 +133,6 @@ int main(int argc, char** argv) {
     std::cerr << "fill_solve: cannot read " << (file.empty() ? std::string("standard input") : file) << '\n';
     return 2;
   }
+  if (!tool::FlushStdout("fill_solve: ")) return 1;
   return allGood ? 0 : 1;
 }

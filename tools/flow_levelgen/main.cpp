@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   std::string out;
   std::vector<std::array<int, 3>> specs;
   const tool::ArgResult args =
-      tool::ReadArgs(argc, argv, {tool::SeedFlag("--seed", seed), tool::TextFlag("--out", out)},
+      tool::ReadArgs(argc, argv, {tool::SeedFlag("--seed", seed), tool::OutFileFlag("--out", out)},
                      [&specs](const std::string& a) {
                        int n = 0, p = 0, c = 0;
                        if (!ParseSpec(a.c_str(), n, p, c)) return false;

@@ -6,10 +6,11 @@
 // colour at its two endpoints; puzzles are separated by a blank line. Each is built into the
 // module's level graph and solved by its solver. For each puzzle the output is the grid with
 // every cell lettered by the colour of its line, then a blank line; or "none" and a blank
-// line; or "error: <reason>" and a blank line for a puzzle that does not read (rows of
-// another length, a colour that is not named exactly twice, another character). With
-// --steps the search gives up after N forward steps and prints "none". Exit code: 0 when
-// every puzzle was solved, 1 otherwise, 2 for bad arguments or a FILE that cannot be read.
+// line when the search proved there is no solution; or "unknown" and a blank line when the
+// search gave up after its budget of N forward steps (--steps) first; or "error: <reason>"
+// and a blank line for a puzzle that does not read (rows of another length, a colour that is
+// not named exactly twice, another character). Exit code: 0 when every puzzle was solved, 1
+// otherwise, 2 for bad arguments or a FILE that cannot be read.
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -29,8 +30,9 @@ void Usage(std::ostream& out) {
          "Reads flow puzzles from FILE or standard input: N lines of N characters, '.' for an empty\n"
          "cell and one letter or digit per colour at its two endpoints, puzzles separated by a blank\n"
          "line. Prints each solved grid with every cell lettered by the colour of its line, then a\n"
-         "blank line; or none and a blank line; or error: <reason> and a blank line.\n"
-         "  --steps N   give up a puzzle after N forward steps of the search (prints none);\n"
+         "blank line; or none (no solution) and a blank line; or unknown (the search ran past its\n"
+         "steps) and a blank line; or error: <reason> and a blank line.\n"
+         "  --steps N   give up a puzzle after N forward steps of the search (prints unknown);\n"
          "              1 to 1000000000, default 200000\n"
          "A puzzle is at most 64 by 64 cells; a line longer than 1048576 bytes or an input longer\n"
          "than 67108864 bytes ends the run with a message.\n"
@@ -93,7 +95,7 @@ bool SolvePuzzle(const std::vector<std::string>& rows, uint64_t steps, std::ostr
   }
   auto answer = g.getAnswer(pairs, steps);
   if (!answer) {
-    out << "none\n\n";
+    out << (g.lastSolveAborted ? "unknown\n\n" : "none\n\n");
     return false;
   }
   std::string grid(n * n, '.');

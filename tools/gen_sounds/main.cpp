@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/audio/eAudioId.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -409,8 +410,9 @@ int main(int argc, char** argv) {
   }
   if (list) {
     for (auto name : AudioIdNames()) std::cout << name << "\n";
-    return 0;
+    return tool::FlushStdout("gen_sounds: ") ? 0 : 1;
   }
+  if (tool::OutputRefused("gen_sounds", out.string(), tool::OutputFolderProblem(out.string(), true))) return 2;
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   int written = 0;
@@ -432,5 +434,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::cout << "gen_sounds: wrote " << written << " sounds to " << out << "\n";
-  return 0;
+  return tool::FlushStdout("gen_sounds: ") ? 0 : 1;
 }

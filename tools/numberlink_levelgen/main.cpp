@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   const tool::ArgResult args =
       tool::ReadArgs(argc, argv,
                      {tool::SeedFlag("--seed", seed), tool::WholeFlag("--count", count, 2, 500),
-                      tool::TextFlag("--out", out), tool::TextFlag("--check", check)});
+                      tool::OutFileFlag("--out", out), tool::TextFlag("--check", check)});
   if (args.status == tool::ArgStatus::kHelp) return Usage(0);
   tool::PrintBadValue("numberlink_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(2);

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   std::string out;
   const tool::ArgResult args = tool::ReadArgs(
       argc, argv,
-      {tool::SeedFlag("--seed", seed), tool::WholeFlag("--chapter", chapter, 1, 2), tool::TextFlag("--out", out)});
+      {tool::SeedFlag("--seed", seed), tool::WholeFlag("--chapter", chapter, 1, 2), tool::OutFileFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
   tool::PrintBadValue("onestroke_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return std::fputs(kHelp, stderr), 2;

@@ -25,6 +25,7 @@
 #include "data/config/SectionCipher.h"
 #include "engine/platform/Files.h"
 #include "puzzles/fill/rules/FillGraphBuilder.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     std::cerr << "pack_config: --sections-dir needs --settings\n";
     return 2;
   }
+  if (!checkOnly && (tool::OutputRefused("pack_config", out, tool::OutputFileProblem(out, true)) ||
+                     (!sectionsDir.empty() &&
+                      tool::OutputRefused("pack_config", sectionsDir, tool::OutputFolderProblem(sectionsDir, true)))))
+    return 2;
 
   auto levelsText = engine::Files::ReadAllText(levels);
   auto worldsText = engine::Files::ReadAllText(worlds);
@@ -92,7 +97,7 @@ int main(int argc, char** argv) {
     if (checkOnly) {
       std::cout << "pack_config: " << config.worlds_size() << " worlds, " << config.levels_size() << " levels, "
                 << config.dailymatchs_size() << " daily entries: ok\n";
-      return 0;
+      return tool::FlushStdout("pack_config: ") ? 0 : 1;
     }
     if (!Write(out, GameConfigPacker::Compress(config))) {
       std::cerr << "pack_config: cannot write " << out << "\n";

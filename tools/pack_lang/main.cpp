@@ -14,6 +14,7 @@
 
 #include "engine/platform/Files.h"
 #include "framework/text/LangPlist.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string source = argv[1], output = argv[2];
+  if (tool::OutputRefused("pack_lang", output, tool::OutputFileProblem(output, true))) return 2;
   auto xml = engine::Files::ReadAllText(source);
   if (!xml) {
     std::cerr << "pack_lang: cannot read " << source << "\n";
@@ -93,5 +95,5 @@ int main(int argc, char** argv) {
   }
   std::cout << "pack_lang: " << doc->languages.size() << " languages, " << english->entries.size()
             << " keys -> " << output << " (" << packed.size() << " bytes)\n";
-  return 0;
+  return tool::FlushStdout("pack_lang: ") ? 0 : 1;
 }

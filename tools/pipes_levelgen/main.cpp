@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       argc, argv,
       {tool::SeedFlag("--seed", seed), tool::WholeFlag("--count", count, 1, 10000),
        tool::WholeFlag("--per-size", perSize, 1, 10000), tool::WholeFlag("--section", section, 1, 1000000),
-       tool::TextFlag("--out", out)});
+       tool::OutFileFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
   if (args.status != tool::ArgStatus::kDone) {
     std::fprintf(stderr, "pipes_levelgen: bad argument %s\n", args.arg.c_str());

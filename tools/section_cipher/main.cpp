@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     }
   }
   if (mode.empty() || in.empty() || out.empty()) return Usage(2);
+  if (tool::OutputRefused("section_cipher", out, tool::OutputFileProblem(out))) return 2;
 
   std::string error;
   auto settings = LauncherSettings::LoadFile(settingsPath, &error);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   const tool::ArgResult args = tool::ReadArgs(
       argc, argv,
       {tool::SeedFlag("--seed", seed), tool::WholeFlag("--count", count, 1, 1000),
-       tool::WholeFlag("--attempts", attempts, 1, 100000), tool::TextFlag("--out", out)});
+       tool::WholeFlag("--attempts", attempts, 1, 100000), tool::OutFileFlag("--out", out)});
   if (args.status == tool::ArgStatus::kHelp) return std::fputs(kHelp, stdout), 0;
   if (args.status == tool::ArgStatus::kBadValue || args.status == tool::ArgStatus::kMissing) {
     tool::PrintBadValue("sliding_levelgen", args);

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       tool::ReadArgs(argc, argv,
                      {tool::WholeFlag("--chapter", chapter, 0, 1000000), tool::WholeFlag("--seed", seed, 0, 2147483647),
                       tool::WholeFlag("--from", from, 1, 16), tool::WholeFlag("--to", to, 1, 16),
-                      tool::WholeFlag("--levels", count, 2, 200), tool::TextFlag("--out", out),
+                      tool::WholeFlag("--levels", count, 2, 200), tool::OutFileFlag("--out", out),
                       tool::TextFlag("--check", check)});
   if (const auto code = tool::HelpOrFail(args, "tangram_levelgen", kHelp)) return *code;
   if (!check.empty()) return Check(check);

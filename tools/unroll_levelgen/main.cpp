@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   std::string out, solutions;
   const tool::ArgResult args = tool::ReadArgs(
       argc, argv,
-      {tool::SeedFlag("--seed", seed), tool::TextFlag("--out", out), tool::TextFlag("--solutions", solutions)});
+      {tool::SeedFlag("--seed", seed), tool::OutFileFlag("--out", out), tool::OutFileFlag("--solutions", solutions)});
   if (args.status == tool::ArgStatus::kHelp) return Usage(0);
   tool::PrintBadValue("unroll_levelgen", args);
   if (args.status != tool::ArgStatus::kDone) return Usage(2);
