@@ -332,6 +332,28 @@ TEST(PlatformFiles, SafeFileNames) {
   for (auto& [name, safe] : cases) EXPECT_EQ(Files::IsSafeFileName(name), safe) << name;
 }
 
+// The writer a temporary file's name gives, as RemoveStaleTemporaries reads it; 0 for a
+// name WriteAllAtomic does not make.
+TEST(PlatformFiles, TemporaryFileNamesGiveTheirWriter) {
+  const std::pair<std::string, long> cases[] = {
+      {"DailyManager.tmp-4242-0", 4242},
+      {"prefs.sqlite.corrupt-1767225600.tmp-7-12", 7},
+      {"a.tmp-1-2.tmp-33-4", 33},
+      {"DailyManager", 0},
+      {".tmp-4242-0", 0},
+      {"x.tmp-4242", 0},
+      {"x.tmp-4242-", 0},
+      {"x.tmp--0", 0},
+      {"x.tmp-0-0", 0},
+      {"x.tmp-042-0", 0},
+      {"x.tmp-12a-0", 0},
+      {"x.tmp-4242-0.bad", 0},
+      {"x.tmp-1234567890-0", 0},
+      {"x.tmp4242", 0},
+  };
+  for (auto& [name, pid] : cases) EXPECT_EQ(Files::TemporaryWriter(name), pid) << name;
+}
+
 TEST_F(PlatformTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(Files::CreateDirectories(root / "w"));
   fs::path file = root / "w" / "save.bin";
