@@ -231,6 +231,10 @@ int main(int argc, char** argv) {
   {
     engine::EngineOptions eo;
     eo.headless = flags.headless;
+    // A headless run lands the results of other threads at frames fixed by the frame count,
+    // so the same command gives the same run on a quiet and on a busy machine; a window's
+    // frames never wait for them.
+    eo.fixedDelivery = flags.headless;
     engine::Engine eng(eo);
     engine::Screen::SetSize(backend->width(), backend->height());
     engine::RenderSystem::Install(std::move(backend));

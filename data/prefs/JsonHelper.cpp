@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
 
 namespace json_io {
@@ -33,7 +34,15 @@ void JsonHelper::ClearCacheForTests() { Cache().clear(); }
 
 size_t JsonHelper::CacheSize() { return Cache().size(); }
 
-void JsonHelper::RunDetached(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+// With fixed delivery the caller waits for the job, so its result is there at the same point
+// of the run however busy the machine is; otherwise the job runs on its own.
+void JsonHelper::RunDetached(std::function<void()> work) {
+  std::thread job(std::move(work));
+  if (engine::MainThread::FixedDelivery())
+    job.join();
+  else
+    job.detach();
+}
 
 void JsonHelper::LogAsyncFailure(const char* what) {
   engine::Log::Error(fmt::format("JsonHelper.DeserializeObjectAsync: {}", what));

@@ -381,7 +381,8 @@ class JsonHelper {
   }
 
   // Parses on a worker thread, without the cache, and calls action(result) on that thread
-  // when action is set. A text that does not parse hands null (the failure is logged).
+  // when action is set. A text that does not parse hands null (the failure is logged). With
+  // fixed delivery (engine::MainThread::FixedDelivery) the call returns once the action ran.
   template <class T>
   static void DeserializeObjectAsync(std::string json, std::function<void(std::shared_ptr<T>)> action) {
     RunDetached([json = std::move(json), action = std::move(action)] {

@@ -40,6 +40,9 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
+  // The component's place in the engine's creation order: the same in every run that
+  // creates the same components, unlike its address.
+  uint64_t serial() const { return serial_; }
 
   // Type name used by the component registry and by diagnostics (typeid based when the
   // type is not registered).

@@ -30,6 +30,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   persistent_->handle_ = -1;
   active_ = CreateScene("Untitled");
   MainThread::Clear();
+  MainThread::SetFixedDelivery(options_.fixedDelivery);
   AddHook(FramePhase::BeginFrame, [] { MainThread::Drain(); }, -1000);
   Input::Reset();
   AddHook(FramePhase::Input, [] { Input::BeginFrame(); }, -1000);
@@ -50,6 +51,7 @@ Engine::~Engine() {
   scenes_.clear();
   hooks_.clear();
   MainThread::Clear();
+  MainThread::SetFixedDelivery(true);
   current_ = nullptr;
 }
 

@@ -46,6 +46,9 @@ enum class FramePhase { BeginFrame, Input, FixedTick, AfterUpdate, AfterLateUpda
 struct EngineOptions {
   std::string assetRoot;  // resource root; empty: the build's asset folder
   bool headless = true;
+  // Results of other threads land at frames fixed by the frame count (MainThread); a real
+  // window turns it off so that its frames never wait on a disk or a network.
+  bool fixedDelivery = true;
 };
 
 class Engine {

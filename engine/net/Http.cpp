@@ -23,8 +23,12 @@ namespace {
 
 enum class Method { Get, Post };
 
+// The limit of a transfer asked for without one, with fixed delivery.
+constexpr double kFixedDeliveryTimeout = 60;
+
 struct Request {
   uint64_t generation = 0;
+  uint64_t ticket = 0;  // the main thread's expected result (MainThread::Expect)
   Method method = Method::Get;
   std::string url;
   std::string body;
@@ -44,6 +48,12 @@ struct Transfer {
     curl_slist_free_all(headerList);
   }
 };
+
+// No answer will come for these requests.
+void WithdrawAll(std::deque<Request>& requests) {
+  for (const Request& r : requests) MainThread::Withdraw(r.ticket);
+  requests.clear();
+}
 
 struct HttpState {
   std::mutex mutex;
@@ -66,7 +76,7 @@ struct HttpState {
       std::lock_guard lock(mutex);
       if (!worker.joinable()) return;
       stop = true;
-      incoming.clear();
+      WithdrawAll(incoming);
       generation.fetch_add(1);
       curl_multi_wakeup(multi);
       t = std::move(worker);
@@ -90,11 +100,20 @@ void EnsureCurlGlobal() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-void Deliver(uint64_t generation, HttpCallback callback, HttpResponse response) {
-  if (!callback) return;
-  MainThread::Post([generation, cb = std::move(callback), r = std::move(response)] {
+// The main-thread part of an answer: the callback, unless CancelAll came in between.
+std::function<void()> AnswerWork(uint64_t generation, HttpCallback callback, HttpResponse response) {
+  return [generation, cb = std::move(callback), r = std::move(response)] {
     if (State().generation.load() == generation) cb(r);
-  });
+  };
+}
+
+// Hands a request's answer to the main thread (worker).
+void Answer(Request& request, HttpResponse response) {
+  if (!request.callback) {
+    MainThread::Withdraw(request.ticket);
+    return;
+  }
+  MainThread::Fulfil(request.ticket, AnswerWork(request.generation, std::move(request.callback), std::move(response)));
 }
 
 bool HasPrefixNoCase(std::string_view s, std::string_view prefix) {
@@ -189,6 +208,10 @@ void WorkerLoop(HttpState& s) {
     curl_multi_remove_handle(multi, (*it)->easy);
     return active.erase(it);
   };
+  auto withdraw = [&](std::list<std::unique_ptr<Transfer>>::iterator it) {
+    MainThread::Withdraw((*it)->request.ticket);
+    return drop(it);
+  };
   for (;;) {
     std::deque<Request> fresh;
     {
@@ -199,13 +222,16 @@ void WorkerLoop(HttpState& s) {
     }
     uint64_t generation = s.generation.load();
     for (auto it = active.begin(); it != active.end();)
-      it = (*it)->request.generation != generation ? drop(it) : std::next(it);
+      it = (*it)->request.generation != generation ? withdraw(it) : std::next(it);
     for (auto& r : fresh) {
-      if (r.generation != generation) continue;
+      if (r.generation != generation) {
+        MainThread::Withdraw(r.ticket);
+        continue;
+      }
       auto t = Begin(std::move(r));
       if (!t->easy || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
         t->response.error = "cannot start the transfer";
-        Deliver(t->request.generation, std::move(t->request.callback), std::move(t->response));
+        Answer(t->request, std::move(t->response));
         continue;
       }
       active.push_back(std::move(t));
@@ -221,7 +247,7 @@ void WorkerLoop(HttpState& s) {
       for (auto it = active.begin(); it != active.end(); ++it)
         if (it->get() == done) {
           Finish(*done, rc);
-          Deliver(done->request.generation, std::move(done->request.callback), std::move(done->response));
+          Answer(done->request, std::move(done->response));
           drop(it);
           break;
         }
@@ -234,7 +260,7 @@ void WorkerLoop(HttpState& s) {
     }
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
-  while (!active.empty()) drop(active.begin());
+  while (!active.empty()) withdraw(active.begin());
 }
 
 void Submit(Method method, const std::string& url, std::string body, HttpHeaders headers, double timeoutSeconds,
@@ -256,9 +282,12 @@ void Submit(Method method, const std::string& url, std::string body, HttpHeaders
     Log::Warningf("http: request refused: {}", refusal);
     HttpResponse r;
     r.error = refusal;
-    Deliver(generation, std::move(callback), std::move(r));
+    if (callback) MainThread::Post(AnswerWork(generation, std::move(callback), std::move(r)));
     return;
   }
+  // A frame never waits for ever on a transfer: with fixed delivery the next frame waits
+  // for the answer, so a transfer without a limit gets one.
+  if (timeoutSeconds == 0 && MainThread::FixedDelivery()) timeoutSeconds = kFixedDeliveryTimeout;
 
   bool hook = false;
   {
@@ -272,8 +301,8 @@ void Submit(Method method, const std::string& url, std::string body, HttpHeaders
       s.multi = curl_multi_init();
       s.worker = std::thread([&s] { WorkerLoop(s); });
     }
-    s.incoming.push_back(
-        Request{generation, method, url, std::move(body), std::move(headers), timeoutSeconds, std::move(callback)});
+    s.incoming.push_back(Request{generation, MainThread::Expect(), method, url, std::move(body), std::move(headers),
+                                 timeoutSeconds, std::move(callback)});
     s.transferring++;
     curl_multi_wakeup(s.multi);
   }
@@ -352,7 +381,7 @@ void Http::CancelAll() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.generation.fetch_add(1);
-  s.incoming.clear();
+  WithdrawAll(s.incoming);
   if (s.multi) curl_multi_wakeup(s.multi);
 }
 

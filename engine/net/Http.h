@@ -2,13 +2,17 @@
 //
 // Get, PostForm and PostText queue a request and return at once. Transfers run on one
 // worker thread (curl multi). Every answer, including refusals and transport errors, reaches
-// its callback through MainThread::Post, so it runs at the start of a later Engine::Step and
-// never inside the call that made the request.
+// its callback through the main-thread dispatcher, so it runs at the start of a later
+// Engine::Step and never inside the call that made the request. With fixed delivery
+// (MainThread::FixedDelivery: headless runs, tests) the answer runs in the frame after the
+// request, which waits for the transfer, and answers of one frame run in request order; a
+// transfer asked for without a limit is then bounded by 60 seconds, so no frame waits for
+// ever. Otherwise an answer runs in the first frame after it arrived.
 //
 // Only http:// and https:// URLs are accepted (redirects too); anything else, and header
 // names or values holding CR, LF or NUL, or names holding ':' or blanks, fail with an error
-// answer. timeoutSeconds bounds the whole transfer; 0 means no limit. Redirects are followed
-// (at most 5). Loopback hosts never go through a proxy.
+// answer. timeoutSeconds bounds the whole transfer; 0 means no limit (see above).
+// Redirects are followed (at most 5). Loopback hosts never go through a proxy.
 //
 // An answer has status = the HTTP status of the final response (0 when none arrived) and
 // error = empty when a response arrived (whatever its status), else what went wrong;

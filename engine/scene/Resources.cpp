@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/core/Dispatcher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -216,7 +217,11 @@ void PollPending() {
       continue;
     }
     if (!p.immediate) {
-      if (p.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      // With fixed delivery the frame after the request waits for the read, so the frame it
+      // lands on does not depend on how busy the machine is; otherwise it is polled.
+      if (MainThread::FixedDelivery()) {
+        p.reading.wait();
+      } else if (p.reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         ResourcesAccess::Progress(*p.request, 0.9f * p.readProgress->load());
         keep.push_back(std::move(p));
         continue;

@@ -40,7 +40,9 @@ using Json = nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 
 // An asynchronous load of a resource's bytes (LoadBytes order). Done no earlier than the
-// frame after the request; progress rises from 0 while the file is read; 1 when done.
+// frame after the request; progress rises from 0 while the file is read; 1 when done. With
+// fixed delivery (MainThread::FixedDelivery) it is done in the frame after the request,
+// which waits for the read.
 // A missing resource completes with failed() set and error() naming the path.
 class ResourceRequest : public AsyncOperation {
  public:
@@ -93,8 +95,9 @@ class Resources {
   static void UnloadAll();
   static bool IsCached(std::string_view path);
 
-  // Loads the bytes of path without blocking the frame; see ResourceRequest. The file is
-  // read on a worker thread; completion is reported by a frame hook on the main thread.
+  // Loads the bytes of path without blocking the frame that asks; see ResourceRequest. The
+  // file is read on a worker thread; completion is reported by a frame hook on the main
+  // thread.
   static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path);
 
   // Whether a string is a valid resource path (see the header comment); no logging.

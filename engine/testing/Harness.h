@@ -2,9 +2,11 @@
 //
 // TestApp creates the platform services over a fresh temporary folder (removed again when
 // the TestApp ends), an Engine, the engine's component types, an offscreen renderer of the
-// screen size, and a Driver stepping frames at a fixed step. The wall clock and time zone,
-// reachability, language and screen size are settable; application pause and focus events
-// can be raised; the engine log is captured for reading.
+// screen size, and a Driver stepping frames at a fixed step. Its engine has fixed delivery
+// (MainThread): file reads, HTTP answers and other threads' results land at frames fixed by
+// the frame count, so a test sees the same frames on a quiet and on a busy machine. The
+// wall clock and time zone, reachability, language and screen size are settable;
+// application pause and focus events can be raised; the engine log is captured for reading.
 #pragma once
 
 #include <memory>

@@ -97,7 +97,9 @@ PipePoint* PipeComponent::mPipePoint() const {
 }
 
 void PipeComponent::SetTestName() {
-  gameObject()->SetName("v:" + std::to_string(Vertex()) + " " + std::to_string(reinterpret_cast<uintptr_t>(this) % 100000));
+  // The creation number rather than the address, so that a run's object tree is the same
+  // every time.
+  gameObject()->SetName("v:" + std::to_string(Vertex()) + " " + std::to_string(serial() % 100000));
 }
 
 void PipeComponent::SetFront(int front) {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
+#include <cmath>
 
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
@@ -13,11 +13,6 @@ namespace {
 
 std::mutex gSettingsMutex;
 ATAdManager::Settings gSettings;
-
-int64_t NowUnixMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // SDK calls never let an exception through: it is logged and the operation goes on.
 template <class F>
@@ -41,6 +36,10 @@ bool GuardedBool(F&& f) {
 }
 
 adnet::AdNetwork& Sdk() { return adnet::AdNetwork::Get(); }
+
+// The network's clock in milliseconds: a load's time is measured on the clock that decides
+// when the load ends, so a headless run reports the same time on a quiet and a busy machine.
+int64_t NetworkClockMs() { return std::llround(Sdk().clock() * 1000.0); }
 
 }  // namespace
 
@@ -102,7 +101,7 @@ void ATAdManager::Common::CollectAdData(const std::string& event, const std::str
 void ATAdManager::Common::Load(const std::string& unit, const std::string& source) {
   CollectAdData("AD_Request", unit, "", -1, source);
   std::lock_guard lock(mutex_);
-  _loadTimeDic[unit] = NowUnixMs();
+  _loadTimeDic[unit] = NetworkClockMs();
   _loadSource[unit] = source;
 }
 
@@ -110,13 +109,13 @@ void ATAdManager::Common::Show(const std::string& unit, const std::string& sourc
   CollectAdData("AD_Require", unit, "", -1, source);
   std::lock_guard lock(mutex_);
   _showSource[unit] = source;
-  _loadTimeDic[unit] = NowUnixMs();
+  _loadTimeDic[unit] = NetworkClockMs();
 }
 
 int64_t ATAdManager::Common::LoadTimeMs(const std::string& unit) {
   std::lock_guard lock(mutex_);
   auto it = _loadTimeDic.find(unit);
-  return it == _loadTimeDic.end() ? 0 : NowUnixMs() - it->second;
+  return it == _loadTimeDic.end() ? 0 : NetworkClockMs() - it->second;
 }
 
 std::string ATAdManager::Common::LoadSource(const std::string& unit) {

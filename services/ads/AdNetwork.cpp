@@ -295,7 +295,13 @@ void AdNetwork::Tick(double seconds) {
   if (!anyDue) return;
   const uint64_t gen = ++tickGen_;
   wake_.notify_all();
-  done_.wait_for(lock, std::chrono::seconds(2), [&] { return stop_ || doneGen_ >= gen; });
+  auto finished = [&] { return stop_ || doneGen_ >= gen; };
+  // With fixed delivery the frame waits for the due work however long the worker takes;
+  // a window's frame gives up after a while (the callbacks then land in a later frame).
+  if (engine::MainThread::FixedDelivery())
+    done_.wait(lock, finished);
+  else
+    done_.wait_for(lock, std::chrono::seconds(2), finished);
 }
 
 double AdNetwork::clock() {

@@ -8,7 +8,9 @@
 // - The network's clock advances only through Tick(seconds) (the app calls it once a frame
 //   with the real time since start-up). Every callback to a listener runs on the network's
 //   worker thread, during a Tick: Tick hands the due work to the worker and waits until it
-//   is done, so a run stepped frame by frame sees callbacks at the same frames every time.
+//   is done, so a run stepped frame by frame sees callbacks at the same frames every time
+//   (with fixed delivery, engine::MainThread::FixedDelivery, however long the worker takes;
+//   otherwise Tick gives up after 2 seconds of waiting).
 //   Listeners get the callbacks on that worker thread, never on the caller's.
 // - Show outcomes. With the panel presentation (windowed runs) a show opens the ad panel
 //   through PanelOpener on the main thread (an "Ad" title, a countdown of panelSeconds, then

@@ -8,9 +8,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/prefs/JsonHelper.h"
+#include "engine/core/Dispatcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -253,6 +255,24 @@ TEST_F(JsonTest, AsyncParseHandsTheResultToTheAction) {
   EXPECT_EQ(got->a, 11);
   EXPECT_EQ(bad, nullptr);
   EXPECT_EQ(JsonHelper::CacheSize(), 0u) << "the asynchronous parse does not use the cache";
+}
+
+TEST_F(JsonTest, WithFixedDeliveryTheAsyncParseHasRunWhenTheCallReturns) {
+  ASSERT_TRUE(engine::MainThread::FixedDelivery()) << "tests run with fixed delivery";
+  struct Seen {
+    std::mutex m;
+    int a = -1;
+    std::thread::id where;
+  };
+  auto seen = std::make_shared<Seen>();
+  JsonHelper::DeserializeObjectAsync<Inner>(R"({"a":5})", [seen](std::shared_ptr<Inner> r) {
+    std::lock_guard<std::mutex> lock(seen->m);
+    seen->a = r ? r->a : 0;
+    seen->where = std::this_thread::get_id();
+  });
+  std::lock_guard<std::mutex> lock(seen->m);
+  EXPECT_EQ(seen->a, 5);
+  EXPECT_NE(seen->where, std::this_thread::get_id()) << "still parsed on a worker thread";
 }
 
 }  // namespace

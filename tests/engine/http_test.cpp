@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Dispatcher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/Http.h"
 
 using namespace engine;
@@ -55,6 +57,10 @@ class LoopbackServer {
       WaitFor([this] { return release.load(); });
       res.set_content("late", "text/plain");
     });
+    svr.Get("/late", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(300ms);
+      res.set_content("late", "text/plain");
+    });
     svr.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
     port = svr.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { svr.listen_after_bind(); });
@@ -76,10 +82,18 @@ class LoopbackServer {
 
 class HttpTest : public ::testing::Test {
  protected:
+  // fixedDelivery: as headless runs (answers land in the frame after the request) or as a
+  // window (answers land in the first frame after they arrived).
+  explicit HttpTest(bool fixedDelivery = true) : fixedDelivery_(fixedDelivery) {}
   void SetUp() override {
     Log::SetCapture(true);
     Log::ClearCaptured();
-    eng = std::make_unique<Engine>();
+    NewEngine();
+  }
+  void NewEngine() {
+    EngineOptions options;
+    options.fixedDelivery = fixedDelivery_;
+    eng = std::make_unique<Engine>(options);
   }
   void TearDown() override {
     eng.reset();
@@ -104,8 +118,15 @@ class HttpTest : public ::testing::Test {
     }
   }
 
+  bool fixedDelivery_;
   LoopbackServer server;
   std::unique_ptr<Engine> eng;
+};
+
+// Answers while requests are still on their way: a window's frames never wait for them.
+class HttpWindowTest : public HttpTest {
+ protected:
+  HttpWindowTest() : HttpTest(false) {}
 };
 
 }  // namespace
@@ -177,7 +198,7 @@ TEST_F(HttpTest, TimeOutIsReportedAsSuch) {
   EXPECT_FALSE(r.ok());
 }
 
-TEST_F(HttpTest, ZeroTimeOutWaitsForTheAnswer) {
+TEST_F(HttpWindowTest, ZeroTimeOutWaitsForTheAnswer) {
   std::optional<HttpResponse> got;
   Http::Get(server.Url("/slow"), {}, 0, Into(got));
   // Let the request sit in the handler for a number of frames before answering.
@@ -190,7 +211,7 @@ TEST_F(HttpTest, ZeroTimeOutWaitsForTheAnswer) {
   EXPECT_EQ(r.text(), "late");
 }
 
-TEST_F(HttpTest, CancelAllStopsRunningRequestsWithoutCallbacks) {
+TEST_F(HttpWindowTest, CancelAllStopsRunningRequestsWithoutCallbacks) {
   int calls = 0;
   for (int i = 0; i < 3; ++i) Http::Get(server.Url("/slow"), {}, 0, [&](const HttpResponse&) { ++calls; });
   ASSERT_TRUE(WaitFor([&] { return server.slowEntered.load() == 3; }, [&] { eng->Step(1.0 / 60); }));
@@ -266,7 +287,7 @@ TEST_F(HttpTest, HeaderInjectionIsRefused) {
   }
 }
 
-TEST_F(HttpTest, EngineShutdownStopsTheWorker) {
+TEST_F(HttpWindowTest, EngineShutdownStopsTheWorker) {
   int calls = 0;
   Http::Get(server.Url("/slow"), {}, 0, [&](const HttpResponse&) { ++calls; });
   ASSERT_TRUE(WaitFor([&] { return server.slowEntered.load() == 1; }, [&] { eng->Step(1.0 / 60); }));
@@ -277,7 +298,7 @@ TEST_F(HttpTest, EngineShutdownStopsTheWorker) {
   server.release = true;
 
   // A new engine gets no stale answer, and its own requests work.
-  eng = std::make_unique<Engine>();
+  NewEngine();
   StepFrames(20);
   EXPECT_EQ(calls, 0);
   std::optional<HttpResponse> got;
@@ -312,10 +333,43 @@ TEST_F(HttpTest, RequestDuringEngineDestructionLeavesNoWorker) {
   EXPECT_FALSE(Http::workerRunning());
   EXPECT_TRUE(Log::CapturedContains("the engine is shutting down"));
 
-  eng = std::make_unique<Engine>();
+  NewEngine();
   StepFrames(5);
   EXPECT_EQ(calls, 0);
   std::optional<HttpResponse> again;
   Http::Get(server.Url("/hello"), {}, 10, Into(again));
   EXPECT_TRUE(Await(again).ok());
+}
+
+TEST_F(HttpTest, WithFixedDeliveryAnswersLandInTheFrameAfterTheRequestInRequestOrder) {
+  std::vector<std::string> order;
+  std::vector<int64_t> frames;
+  auto record = [&](const char* name) {
+    return [&, name](const HttpResponse& r) {
+      EXPECT_TRUE(r.ok()) << name << ": " << r.error;
+      order.push_back(name);
+      frames.push_back(Time::frameCount());
+    };
+  };
+  eng->Step(1.0 / 60);
+  const int64_t asked = Time::frameCount();
+  // The slow answer comes last over the wire; it still runs first, and in the same frame.
+  Http::Get(server.Url("/late"), {}, 10, record("late"));
+  Http::Get(server.Url("/hello"), {}, 10, record("hello"));
+  Http::Get("gopher://example", {}, 10, [&](const HttpResponse&) { order.push_back("refused"); });
+  eng->Step(1.0 / 60);
+  EXPECT_EQ(order, (std::vector<std::string>{"refused", "late", "hello"}));
+  EXPECT_EQ(frames, (std::vector<int64_t>{asked + 1, asked + 1}));
+  EXPECT_EQ(MainThread::Outstanding(), 0u);
+}
+
+TEST_F(HttpTest, WithFixedDeliveryCancelledRequestsHoldNoFrameBack) {
+  int calls = 0;
+  for (int i = 0; i < 2; ++i) Http::Get(server.Url("/slow"), {}, 0, [&](const HttpResponse&) { ++calls; });
+  EXPECT_EQ(MainThread::Outstanding(), 2u);
+  Http::CancelAll();
+  ASSERT_TRUE(WaitFor([] { return MainThread::Outstanding() == 0; }));
+  // The server holds both requests until the test ends; the frames go on without them.
+  StepFrames(3);
+  EXPECT_EQ(calls, 0);
 }

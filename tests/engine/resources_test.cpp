@@ -215,6 +215,29 @@ TEST_F(ResourcesTest, AsyncRequestMadeInAFrameCompletesInTheNextFrame) {
   EXPECT_EQ(r->req->text(), "bytes-bytes");
 }
 
+TEST(ResourcesAsyncStateTest, WithFixedDeliveryAReadLandsInTheFrameAfterItsRequestWhateverItsSize) {
+  // Large enough that its read is still going on when the next frame starts.
+  fs::path root = fs::temp_directory_path() / ("resources_fixed_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  const std::string big(64u << 20, 'k');
+  std::ofstream(root / "big.bytes", std::ios::binary) << big;
+  {
+    Engine e(EngineOptions{root.string()});
+    ASSERT_TRUE(e.options().fixedDelivery) << "headless engines deliver at fixed frames by default";
+    e.Step(0.016);
+    auto req = Resources::LoadAsync("big");
+    const int64_t asked = Time::frameCount();
+    int64_t landed = -1;
+    req->OnCompleted([&] { landed = Time::frameCount(); });
+    e.Step(0.016);
+    ASSERT_TRUE(req->isDone());
+    EXPECT_EQ(landed, asked + 1);
+    ASSERT_TRUE(req->bytes());
+    EXPECT_EQ(req->bytes()->size(), big.size());
+  }
+  fs::remove_all(root);
+}
+
 TEST(ResourcesAsyncStateTest, PendingRequestsFailWhenTheEngineEnds) {
   std::shared_ptr<ResourceRequest> req;
   {

@@ -305,10 +305,10 @@ TEST_F(AdStack, TheAdEventsCarryTheirParameters) {
         EXPECT_EQ(found->parameters[i].second, row.exact[i].second);
       }
     }
-    if (std::string(row.event) == "AD_Response" && std::string(row.unit) == kInter) {
-      const double seconds = std::stod(found->Get("loadTime"));
-      EXPECT_GE(seconds, 0);
-      EXPECT_LT(seconds, 30);
+    // A load's time is the network's: its configured delay, reached in the frame that ran it.
+    if (std::string(row.event) == "AD_Response") {
+      const double delay = std::string(row.unit) == kInter ? 0.5 : 0.2;
+      EXPECT_NEAR(std::stod(found->Get("loadTime")), delay, 1.0 / 30 + 0.002);
     }
   }
   // The statistics SDK receives "AD_Show" joined with the ad type.
