@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/e2e/contrast.h"
 #include "tests/e2e/run_app.h"
 
 namespace {
@@ -35,15 +36,7 @@ Rgb At(const engine::Image& img, int x, int y) {
           static_cast<double>((p >> 8) & 0xFF) / 255};
 }
 
-double Luminance(const Rgb& c) {
-  auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b);
-}
-
-double Contrast(const Rgb& a, const Rgb& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double Contrast(const Rgb& a, const Rgb& b) { return e2e::ContrastRatio(a, b); }
 
 // Distance in 0..255 units per channel (the largest of the three).
 double Distance(const Rgb& a, const Rgb& b) {
@@ -121,6 +114,12 @@ class PlayerScreens : public ::testing::Test {
   }
   std::string Png(const std::string& name) const { return (dir / (name + ".png")).string(); }
   std::shared_ptr<engine::Image> Load(const std::string& name) const { return engine::Image::LoadPng(Png(name)); }
+  // From home: `visit` and a screenshot "day", `leave`, night mode on, `visit` and a
+  // screenshot "night".
+  std::string DayAndNight(const std::string& visit, const std::string& leave) const {
+    return kHomeUp + visit + "screenshot " + Png("day") + "\n" + leave + kNightOn + visit + "screenshot " + Png("night") +
+           "\n";
+  }
   e2e::AppRun Play(const std::string& script, const std::string& lang = "en") {
     const fs::path file = dir / ("script" + std::to_string(++runs_) + ".txt");
     std::ofstream(file) << script;
@@ -153,10 +152,8 @@ TEST_F(PlayerScreens, TheHonoursStripFollowsADragAndComesBackToTheCurrentTier) {
 }
 
 TEST_F(PlayerScreens, TheHonoursShareReadsAndNoBadgeIsCutAtTheStripsEdge) {
-  const std::string visit = "tap CanvasRoot/HomeView/counters/btnHonor\nwait 2\n";
-  const std::string close = "tap CanvasRoot/HonorView/panel/btnClose\nwait 1.5\n";
-  const e2e::AppRun r = Play(kHomeUp + visit + "screenshot " + Png("day") + "\n" + close + kNightOn + visit +
-                             "screenshot " + Png("night") + "\n");
+  const e2e::AppRun r = Play(DayAndNight("tap CanvasRoot/HomeView/counters/btnHonor\nwait 2\n",
+                                         "tap CanvasRoot/HonorView/panel/btnClose\nwait 1.5\n"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   for (const char* mode : {"day", "night"}) {
     SCOPED_TRACE(mode);
@@ -189,10 +186,8 @@ TEST_F(PlayerScreens, TheHonoursShareReadsAndNoBadgeIsCutAtTheStripsEdge) {
 }
 
 TEST_F(PlayerScreens, TheMissionListStopsOnWholeRowsAndItsGoButtonsRead) {
-  const std::string visit = "tap CanvasRoot/HomeView/features/cellMission/btnMission\nwait 2.5\n";
-  const std::string back = "tap CanvasRoot/MissionView/header/btnBack\nwait 2\n";
-  const e2e::AppRun r = Play(kHomeUp + visit + "screenshot " + Png("day") + "\n" + back + kNightOn + visit +
-                             "screenshot " + Png("night") + "\n");
+  const e2e::AppRun r = Play(DayAndNight("tap CanvasRoot/HomeView/features/cellMission/btnMission\nwait 2.5\n",
+                                         "tap CanvasRoot/MissionView/header/btnBack\nwait 2\n"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The list starts under the 180-high header; rows are 360 high with 40 between them. On a
   // first start the list scrolls to its last row (the claimable unlock row).
@@ -221,8 +216,7 @@ TEST_F(PlayerScreens, TheMissionListStopsOnWholeRowsAndItsGoButtonsRead) {
 }
 
 TEST_F(PlayerScreens, TheMissionsShortcutsRaysLeaveItsCaptionClear) {
-  const e2e::AppRun r =
-      Play(kHomeUp + "screenshot " + Png("day") + "\n" + kNightOn + "screenshot " + Png("night") + "\n");
+  const e2e::AppRun r = Play(DayAndNight("", ""));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The shortcut's cell spans 206..413 across, its caption 462..546 down; the screen's
   // ground shows at 600, between the shortcuts and the cards.
