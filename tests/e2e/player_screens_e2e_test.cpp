@@ -1,9 +1,9 @@
 // What a player meets on home, the missions and the honours, read off screenshots of the real
 // app by day and at night: the honours' tier strip follows a drag and comes back to the
 // current tier, no badge is cut at its edge and the share figure reads; the mission list
-// stops on whole rows and its Go buttons read; the Missions shortcut's rays leave its caption
-// clear; a tap on Play while the last-played card leaves, or on home while a dialog leaves,
-// is taken.
+// stops on whole rows and its Go buttons and targets read; the Missions shortcut's rays
+// leave its caption clear; a tap on Play while the last-played card leaves, or on home while
+// a dialog leaves, is taken.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -185,7 +185,7 @@ TEST_F(PlayerScreens, TheHonoursShareReadsAndNoBadgeIsCutAtTheStripsEdge) {
   }
 }
 
-TEST_F(PlayerScreens, TheMissionListStopsOnWholeRowsAndItsGoButtonsRead) {
+TEST_F(PlayerScreens, TheMissionListStopsOnWholeRowsAndItsGoButtonsAndTargetsRead) {
   const e2e::AppRun r = Play(DayAndNight("tap CanvasRoot/HomeView/features/cellMission/btnMission\nwait 2.5\n",
                                          "tap CanvasRoot/MissionView/header/btnBack\nwait 2\n"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -211,6 +211,12 @@ TEST_F(PlayerScreens, TheMissionListStopsOnWholeRowsAndItsGoButtonsRead) {
       const Box button{1048 - 32 - 260 + 10, bottom - 40 - 110 + 10, 1048 - 32 - 10, bottom - 40 - 10};
       const Rgb face = Dominant(*img, button);
       EXPECT_GE(Contrast(Ink(*img, button, face), face), 4.5) << "row " << k;
+    }
+    // The player-level and completed-levels rows show their next target under their badge.
+    for (int k = 1; k < 3; ++k) {
+      const int top = kTop + k * (kRow + kGap);
+      const Box target{100, top + 245, 180, top + 295};
+      EXPECT_GE(Contrast(Ink(*img, target, row), row), 4.5) << "row " << k;
     }
   }
 }
