@@ -46,11 +46,13 @@ void AnimateView::EnsureSetUp() {
 
 void AnimateView::OnEnter(ContextPtr context) {
   mContext = context;
+  TakeTouches(true);
   PlayFlyInAudioDelay(0);
   SetAnimatorState(std::move(context), "OnEnter");
 }
 
 void AnimateView::OnExit(ContextPtr context) {
+  TakeTouches(false);
   PlayFlyOutAudioDelay(0.1f);
   SetAnimatorState(std::move(context), "OnExit");
 }
@@ -59,7 +61,21 @@ void AnimateView::OnPause(ContextPtr context) { SetAnimatorState(std::move(conte
 
 void AnimateView::OnResume(ContextPtr context) {
   mContext = context;
+  TakeTouches(true);
   SetAnimatorState(std::move(context), "OnResume");
+}
+
+void AnimateView::TakeTouches(bool take) {
+  if (take) {
+    if (!leftTouches_) return;
+    leftTouches_ = false;
+    if (auto* group = GetComponent<engine::ui::CanvasGroup>()) group->blocksRaycasts = true;
+    return;
+  }
+  auto* group = gameObject()->GetOrAddComponent<engine::ui::CanvasGroup>();
+  if (!group->blocksRaycasts) return;  // the view lets touches through of itself
+  group->blocksRaycasts = false;
+  leftTouches_ = true;
 }
 
 void AnimateView::UIPopSelf(UIType* uIType) { ContextManager::Instance()->Pop(uIType, true); }

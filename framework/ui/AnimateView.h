@@ -20,6 +20,9 @@
 //   and switches to "OnExit"; OnPause and OnResume switch likewise (OnResume sets
 //   mContext). UIPopSelf(type) pops without deactivating: derived views hide themselves in
 //   OnExitAnimateEnd.
+// - A view that is leaving takes no touches: OnExit lets them through to what lies under it
+//   (its CanvasGroup's blocksRaycasts off; a CanvasGroup is added when missing) while its exit
+//   plays; OnEnter and OnResume take them again.
 #pragma once
 
 #include <string>
@@ -62,6 +65,8 @@ class AnimateView : public BaseView {
   virtual void OnAwake() {}
 
   void SetAnimatorState(ContextPtr context, const std::string& stateName);
+  // Whether the view takes touches (false while it leaves; see the header comment).
+  bool takesTouches() const { return !leftTouches_; }
   // Plays a state by name (layer -1: any) from a normalised time; the length of the clip of
   // the same name.
   float PlayAnimation(const std::string& stateName, int layerIndex = -1, float normalizedTime = 0);
@@ -85,10 +90,15 @@ class AnimateView : public BaseView {
 
  protected:
   void Awake() override;
+  // Takes the touches again, or lets them through while the view leaves (a derived view that
+  // starts leaving before its OnExit).
+  void TakeTouches(bool take);
 
  private:
   void EnsureSetUp();
   bool setUp_ = false;
+  // Set while OnExit (or TakeTouches(false)) has let the touches through.
+  bool leftTouches_ = false;
 };
 
 }  // namespace Orvo

@@ -6,6 +6,7 @@
 #include "data/progress/GameProgressInfo.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/ScrollRect.h"
 #include "framework/LogUtil.h"
 #include "framework/text/MultiText.h"
 #include "rewards/honor/HonorManager.h"
@@ -115,8 +116,12 @@ void HonorView::OnEnter(Orvo::ContextPtr context) {
   });
   moveToIndex(current, false);
   if (honorScrollerView) {
+    // A touch takes the strip from a running return as well as from a pending one.
     honorScrollerView->pointerDownAction = [self] {
-      if (self) self->scrollBack_.Cancel();
+      if (!self) return;
+      self->scrollBack_.Cancel();
+      if (self->stripTween_) self->stripTween_->Kill();
+      self->stripTween_.reset();
     };
     honorScrollerView->pointerUpAction = [self] {
       if (!self) return;
@@ -193,6 +198,9 @@ void HonorView::moveToIndex(int tier, bool animated, std::function<void()> onFin
   LogUtil::Log("HonorView moveToIndex " + std::to_string(tier) + " x " + std::to_string(x));
   if (stripTween_) stripTween_->Kill();
   stripTween_.reset();
+  // The strip's own drag motion (inertia, spring) stops where the view moves it.
+  if (auto* scroller = honorScrollerView ? honorScrollerView->GetComponent<engine::ui::ScrollRect>() : nullptr)
+    scroller->StopMovement();
   if (!animated) {
     content->transform().SetAnchoredPosition({x, content->transform().anchoredPosition().y});
     if (onFinish) onFinish();

@@ -4,8 +4,9 @@
 // - The strip: 16 cells (the 12 tiers and EMPUT_HONOR_COUNT ends) made from honorItemPrefb
 //   under honorItemsContent: cells 0 and 15 empty, 1 and 14 the bar ends, cells 2 to 13 the
 //   tiers; the current tier's cell is marked. The strip is centred on the current tier
-//   (moveToIndex, not animated); after a touch on the strip is let go it returns there 5 s
-//   later in 1 s (a new touch cancels the return).
+//   (moveToIndex, not animated). The player drags the strip sideways (the template's scroll
+//   view on the strip); after a touch on the strip is let go it returns there 5 s later in
+//   1 s (a new touch cancels the return, pending or running).
 // - The description: "str_Exceeded90of" with the passed-players percentage; the rise icon
 //   shows riseDown when the percentage fell since last shown, else riseUp; the shown value is
 //   stored as the last one.

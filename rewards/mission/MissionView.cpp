@@ -28,6 +28,11 @@ void MissionView::Describe(engine::TypeBuilder<MissionView>& t) {
       .Field("interceptTouchObj", &MissionView::interceptTouchObj);
 }
 
+float MissionView::RowsHeight(float height) {
+  const int rows = static_cast<int>((height + speceing) / (itemHeight + speceing));
+  return rows < 1 ? height : static_cast<float>(rows) * (itemHeight + speceing) - speceing;
+}
+
 std::pair<float, float> MissionView::ScrollTo(int index, int n, float height) {
   if (index <= 0) return {0, -1};
   const float m = itemHeight * static_cast<float>(n + 6) + speceing * static_cast<float>(n + 5) - height;
@@ -68,6 +73,18 @@ void MissionView::OnEnter(Orvo::ContextPtr context) {
   }
 
   const int index = TaskManager::getFirstRewardIndex();
+  // The view port shows whole rows, so every scroll stop (a row's top or the list's end)
+  // leaves no row cut under the header; the room left over stays below the list.
+  if (viewPort) {
+    engine::Transform& port = viewPort->transform();
+    const float laidOut = port.size().y;
+    const float fitted = RowsHeight(laidOut);
+    if (fitted < laidOut) {
+      const float cut = laidOut - fitted;
+      port.SetSizeDelta({port.sizeDelta().x, port.sizeDelta().y - cut});
+      port.SetAnchoredPosition({port.anchoredPosition().x, port.anchoredPosition().y + cut * (1 - port.pivot().y)});
+    }
+  }
   const float height = viewPort ? viewPort->transform().size().y : 0.f;
   const auto [target, duration] = ScrollTo(index, n, height);
   if (duration < 0 || !content) return;

@@ -9,7 +9,9 @@
 //   is sized to 360 per row with 40 between rows. Then the list scrolls to the first
 //   claimable row (TaskManager::getFirstRewardIndex): when it is above 0 the content moves
 //   to y = min(i x 400, m) over y / m seconds, m being the content's height less the view
-//   port's; a list no taller than the view port does not scroll. btnClose pops the view;
+//   port's; a list no taller than the view port does not scroll. Before that the view port,
+//   as laid out, is shortened from below to the most whole rows that fit (RowsHeight), so
+//   the list stops with no row cut at its top. btnClose pops the view;
 //   when the exit ends the view object is destroyed, so the list is made anew each time.
 // - MissionPropAnimView (view type MissionPropAnimView, MissionPropAnimContext(sprite,
 //   onEnd)): shows the sprite, which jumps, stays 2 s and fades while its caption rises;
@@ -57,6 +59,9 @@ class MissionView : public ClosableView {
   // The scroll target and its duration for the first claimable row `index`, n unlock rows
   // and a view port `height` high; duration < 0 when the list does not scroll.
   static std::pair<float, float> ScrollTo(int index, int n, float height);
+  // The height of the most whole rows (with the gaps between them) that fit in `height`;
+  // `height` itself when not even one row fits.
+  static float RowsHeight(float height);
   const engine::TweenRef& scrollTween() const { return scroll_; }
 
   static void Describe(engine::TypeBuilder<MissionView>& t);

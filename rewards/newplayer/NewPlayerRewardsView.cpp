@@ -14,6 +14,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/util/ColorUtil.h"
 #include "framework/util/CoreExtension.h"
+#include "rewards/common/DialogMask.h"
 #include "rewards/common/OneSpritePresentation.h"
 #include "rewards/newplayer/NewPlayerRewardLogic.h"
 #include "rewards/shop/ShopContext.h"
@@ -140,7 +141,7 @@ void NewPlayerRewardsView::OnEnter(Orvo::ContextPtr context) {
     panelNewPlayer->SetActive(true);
     panelNewPlayer->transform().SetLocalScale({1, 1, 1});
   }
-  if (mask) mask->SetActive(true);
+  DialogMask::Clear(mask.get());
   for (auto& item : dayItems)
     if (item) engine::GameObject::Destroy(item->gameObject());
   dayItems.clear();
@@ -257,7 +258,7 @@ void NewPlayerRewardsView::OnVideoCompleted(const std::string& from) {
 void NewPlayerRewardsView::OnVideoCloseed(const std::string& from) {
   LogUtil::Log("NewPlayerRewardsView: OnVideoCloseed " + from);
   if (from != videoFrom) return;
-  if (mask) mask->SetActive(true);
+  DialogMask::Clear(mask.get());
   auto* ctx = Context();
   if (!ctx || !ctx->watchVideo) {
     UIPopSelf(Orvo::UIType::NewPlayerRewardsView);
@@ -271,7 +272,7 @@ void NewPlayerRewardsView::DialogExit() {
   if (finished_) return;
   finished_ = true;
   engine::Ref<NewPlayerRewardsView> self(this);
-  engine::Timers::After(0.1, [self] {
+  DialogMask::FillThen(mask.get(), this, [self] {
     if (self) self->UIPopSelf(Orvo::UIType::NewPlayerRewardsView);
-  }, engine::TimeKind::Game, this);
+  });
 }

@@ -14,6 +14,7 @@
 //   ("sevenday_reward") that earned its reward grants today's reward doubled ("coin" and
 //   "xp" twice, "halfOff" two hours; "oneMore" its single amount, which the flight shows),
 //   one closed early closes the dialog with nothing granted.
+// - The dialog closes by filling its mask in 0.1 s (DialogMask), then popping itself.
 // Main thread only.
 #pragma once
 

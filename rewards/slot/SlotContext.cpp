@@ -13,7 +13,10 @@
 #include "framework/text/MultiText.h"
 #include "framework/text/MultiUtils.h"
 #include "framework/util/CoreExtension.h"
+#include "framework/ui/ContextManager.h"
+#include "rewards/common/DialogMask.h"
 #include "rewards/common/OneSpritePresentation.h"
+#include "rewards/shop/ShopContext.h"
 #include "rewards/tasks/TaskDataDailyVideo.h"
 #include "rewards/unlock/RewardSettings.h"
 #include "rewards/unlock/RewardVideo.h"
@@ -52,6 +55,8 @@ void SlotView::Describe(engine::TypeBuilder<SlotView>& t) {
       .Field("btnSpin", &SlotView::btnSpin)
       .Field("btnWatchVideo", &SlotView::btnWatchVideo)
       .Field("btnNo", &SlotView::btnNo)
+      .Field("btnCoin", &SlotView::btnCoin)
+      .Field("goldInfoUI", &SlotView::goldInfoUI)
       .Field("txtGold", &SlotView::txtGold);
 }
 
@@ -69,6 +74,7 @@ void SlotView::OnAwake() {
   if (btnSpin) btnSpin->onClick.AddListener([this] { OnBtnSpinClicked(); });
   if (btnWatchVideo) btnWatchVideo->onClick.AddListener([this] { OnBtnWatchVideoClicked(); });
   if (btnNo) btnNo->onClick.AddListener([this] { OnBtnNoClicked(); });
+  if (btnCoin) btnCoin->onClick.AddListener([this] { OnBtnCoinClicked(); });
 }
 
 void SlotView::OnEnter(Orvo::ContextPtr context) {
@@ -76,7 +82,7 @@ void SlotView::OnEnter(Orvo::ContextPtr context) {
   finished_ = false;
   lastIndex = -1;
   spinPaid_ = false;
-  SetShown(mask, true);
+  DialogMask::Clear(mask.get());
   mContext = context;
   SetActive(true);
   videoFrom = kVideoFrom;
@@ -251,8 +257,9 @@ void SlotView::ShowCoinFlight() {
   SetShown(panelGold, true);
   engine::Ref<SlotView> self(this);
   const engine::Vec3 start = goldStartPos ? goldStartPos->transform().position() : engine::Vec3{};
-  FlyPanelController* flight = FlyPanelController::showFlyAnimWithGold(start, oriGold, addCoin, [self](CoinType type, float) {
+  FlyPanelController* flight = FlyPanelController::showFlyAnimWithGold(start, oriGold, addCoin, [self](CoinType type, float animTime) {
     if (!self) return;
+    if (type == CoinType::First && self->goldInfoUI) self->goldInfoUI->showCoinReachAnim(animTime);
     if (type == CoinType::Last) {
       self->RefreshGold(self->oriGold + self->addCoin);
       self->EndTest();
@@ -330,7 +337,7 @@ void SlotView::OnVideoCompleted(const std::string& from) {
 void SlotView::OnVideoCloseed(const std::string& from) {
   LogUtil::Log("slotview: OnVideoCloseed " + from);
   if (from != videoFrom) return;
-  SetShown(mask, true);
+  DialogMask::Clear(mask.get());
   SlotContext* ctx = Context();
   if (!ctx || !ctx->secondTime) {
     UIPopSelf(Orvo::UIType::SlotView);
@@ -338,6 +345,10 @@ void SlotView::OnVideoCloseed(const std::string& from) {
   }
   TaskDataDailyVideo::update();
   OnEnter(mContext);
+}
+
+void SlotView::OnBtnCoinClicked() {
+  Orvo::ContextManager::Instance()->Push(std::make_shared<ShopContext>(ShopFrom::other));
 }
 
 void SlotView::OnBtnNoClicked() {
@@ -355,9 +366,9 @@ void SlotView::DialogExit() {
   if (finished_) return;
   finished_ = true;
   engine::Ref<SlotView> self(this);
-  engine::Timers::After(0.1, [self] {
+  DialogMask::FillThen(mask.get(), this, [self] {
     if (!self) return;
     LogUtil::Log("===========end");
     self->UIPopSelf(Orvo::UIType::SlotView);
-  }, engine::TimeKind::Game, this);
+  });
 }

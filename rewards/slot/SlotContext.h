@@ -15,7 +15,8 @@
 // - When reel 3 stops the reward is granted at once (kind chest, its coin event 2.28 s
 //   later), named in the title, then shown (coin flight, or the big icon for other kinds);
 //   then, when a rewarded video is ready and this was not the extra spin, one more spin is
-//   offered, else the dialog closes. A reward string that does not parse grants nothing and
+//   offered, else the dialog closes. The coin counter's icon pulses when the flight's first
+//   coin arrives. A reward string that does not parse grants nothing and
 //   the dialog closes.
 // - Extra spin: the video ("slotmachine_pop") that earned its reward re-enters the dialog
 //   (no new handlers, the timed-reward clock kept) for a second spin that offers no third;
@@ -26,6 +27,8 @@
 //   next opening.
 // - The spin button plays its "onSpin" state and the lever its "bar" state; a win shows the
 //   light and plays the win particles (either may be missing from the template).
+// - The dialog closes by filling its mask in 0.1 s (DialogMask), then popping itself.
+// - The coin counter's button pushes the coin shop (ShopContext, from "other").
 // - Closing stops the spin and the listening.
 // SlotView is registered as "SlotView". Main thread only.
 #pragma once
@@ -44,6 +47,7 @@
 #include "framework/ui/BaseContext.h"
 #include "rewards/common/ClosableView.h"
 #include "rewards/slot/SlotComponent.h"
+#include "shell/game/PlayerCounters.h"
 
 class SlotContext : public Orvo::BaseContext {
  public:
@@ -78,6 +82,10 @@ class SlotView : public ClosableView {
   engine::Ref<engine::ui::Image> oneSpriteImage;
   engine::Ref<engine::ui::Text> oneSpriteDes;
   engine::Ref<engine::ui::Button> btnSpin, btnWatchVideo, btnNo;
+  // The coin counter (its button opens the coin shop; its icon pulses when the first coin of
+  // a coin reward arrives).
+  engine::Ref<engine::ui::Button> btnCoin;
+  engine::Ref<GoldInfoUI> goldInfoUI;
   engine::Ref<engine::ui::Text> txtGold;
 
   std::vector<TimeRewardItem> rewards;
@@ -101,6 +109,7 @@ class SlotView : public ClosableView {
   void OnBtnSpinClicked();
   void OnBtnWatchVideoClicked();
   void OnBtnNoClicked();
+  void OnBtnCoinClicked();
   void OnVideoCompleted(const std::string& from);
   void OnVideoCloseed(const std::string& from);
   void OnSpinFinished(int index);

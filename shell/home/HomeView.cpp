@@ -11,6 +11,7 @@
 #include "data/save/GameData.h"
 #include "engine/scene/Resources.h"
 #include "shell/ShellSprites.h"
+#include "engine/core/Time.h"
 #include "engine/time/Timers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -101,12 +102,61 @@ void HomeContext::InitGameInfo() {
 
 // ---- GameItem ----
 
-void GameItem::PlayEnter() {
-  if (animator && animator->HasState("OnEnter", -1)) animator->Play("OnEnter", -1, 0);
+void GameItem::PlayEnter() { Start(false); }
+
+void GameItem::PlayExit() { Start(true); }
+
+void GameItem::Start(bool exit) {
+  engine::StopRoutine(routine_);
+  routine_ = engine::StartRoutine(this, PlayAnimation(exit));
 }
 
-void GameItem::PlayExit() {
-  if (animator && animator->HasState("OnExit", -1)) animator->Play("OnExit", -1, 0);
+float GameItem::Delay(int siblingIndex) { return static_cast<float>(siblingIndex) * kStaggerSeconds; }
+
+namespace {
+// A card's place among the live children of its list (cards of a left entry that are still to
+// be destroyed at the end of the frame do not count), and the number of those children.
+std::pair<int, int> PlaceInList(const GameObject* card) {
+  const GameObject* list = card->parent();
+  if (!list) return {0, 1};
+  int place = 0, count = 0;
+  for (size_t i = 0; i < list->childCount(); ++i) {
+    const GameObject* child = list->GetChild(i);
+    if (!child || child->IsDestroyed() || child->IsDestroyPending()) continue;
+    if (child == card) place = count;
+    ++count;
+  }
+  return {place, count};
+}
+}  // namespace
+
+engine::Routine GameItem::PlayAnimation(bool exit) {
+  GameObject* card = gameObject();
+  const auto [index, count] = PlaceInList(card);
+  LogUtil::LogError("PlayAnimation 1:" + card->name() + " " + std::to_string(index));
+  engine::GameObject* list = card->parent();
+  // The list's layout group, when it has one, lays the cards out once as the first card
+  // starts, and is switched on again after the last card has started.
+  auto* layout = list ? list->GetComponent<engine::ui::VerticalLayoutGroup>() : nullptr;
+  engine::Ref<engine::ui::VerticalLayoutGroup> group(layout);
+  if (index == 0 && group) {
+    group->SetEnabled(true);
+    co_await engine::NextFrame{};
+    if (group) group->SetEnabled(false);
+  }
+  co_await engine::WaitSeconds{Delay(index)};
+  LogUtil::Log("PlayAnimation 2:" + card->name() + " " + std::to_string(engine::Time::realtimeSinceStartup()));
+  const char* state = exit ? "OnExit" : "OnEnter";
+  // A template that names no animator plays the card's own.
+  if (!animator) animator = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
+  if (animator) {
+    animator->Update(0);
+    if (animator->HasState(state, -1)) animator->Play(state, -1, 0);
+  }
+  if (index == count - 1 && group) {
+    co_await engine::WaitSeconds{0.5};
+    if (group) group->SetEnabled(true);
+  }
 }
 
 // ---- HomeView ----
@@ -384,6 +434,7 @@ engine::Routine HomeView::PlayAnimation(bool isExit, std::function<void()> callb
 
 void HomeView::LeaveThen(std::function<void()> then) {
   leaving_ = true;
+  TakeTouches(false);
   engine::Ref<HomeView> self(this);
   engine::Invoke(this, 0.1, [self] {
     if (self) self->PlayAnimation("OnExit");
@@ -457,6 +508,7 @@ void HomeView::OnLastPlayContinueClick() {
         [self] {
           if (!self) return;
           self->leaving_ = false;
+          self->TakeTouches(true);
           self->PlayAnimation("OnEnter");
           engine::StartRoutine(self.get(), self->PlayAnimation(false, nullptr));
         }));

@@ -70,17 +70,31 @@ class HomeContext : public Orvo::BaseContext {
   std::vector<Orvo::ResponseGameInfoPtr> gameInfos;
 };
 
-// A card of the home list: plays "OnEnter" when it becomes active and "OnExit" when it is
-// switched off through PlayExit.
+// A card of the home list: plays "OnEnter" when it becomes active and "OnExit" through
+// PlayExit, each Delay(i) = i x 0.1 s after the call, i the card's place among the list's
+// live children, so the cards follow one another down the list. Before that it logs
+// "PlayAnimation 1:<name> <i>" (error level) and, when the state starts, "PlayAnimation
+// 2:<name> <real time since start-up>"; the animator (`animator`, else the card's own) is
+// updated once before the state plays.
+// A vertical layout group on the list, when there is one, is switched on for one frame as the
+// first card starts and switched on again 0.5 s after the last card has started. A new call
+// replaces a waiting one.
 class GameItem : public engine::Component {
  public:
+  static constexpr float kStaggerSeconds = 0.1f;
   engine::Ref<engine::Animator> animator;
   void PlayEnter();
   void PlayExit();
+  static float Delay(int siblingIndex);
   static void Describe(engine::TypeBuilder<GameItem>& t) { t.Field("animator", &GameItem::animator); }
 
  protected:
   void OnEnable() override { PlayEnter(); }
+
+ private:
+  void Start(bool exit);
+  engine::Routine PlayAnimation(bool exit);
+  engine::RoutineHandle routine_;
 };
 
 enum class SlotIconState : int { Ready = 0, NotReady = 1, OneMoreSpin_icon = 2, INIT = 3 };

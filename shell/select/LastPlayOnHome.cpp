@@ -7,6 +7,7 @@
 #include "data/config/GlobalGameConfig.h"
 #include "data/save/GameData.h"
 #include "engine/time/Timers.h"
+#include "engine/ui/Canvas.h"
 #include "framework/LogUtil.h"
 #include "framework/util/GameUtil.h"
 #include "shell/ShellSprites.h"
@@ -115,9 +116,18 @@ void LastPlayOnHome::PlayAnimation(int id) {
   animator->Update(0);
 }
 
-void LastPlayOnHome::PlayEnterAnim() { PlayAnimation(ID_ENTER_ANIM); }
+void LastPlayOnHome::SetTakesTouches(bool take) {
+  gameObject()->GetOrAddComponent<engine::ui::CanvasGroup>()->blocksRaycasts = take;
+}
+
+void LastPlayOnHome::PlayEnterAnim() {
+  SetTakesTouches(true);
+  PlayAnimation(ID_ENTER_ANIM);
+}
 
 void LastPlayOnHome::PlayExitAnim() {
+  // The leaving card slides over what is under it: it lets the touches through at once.
+  SetTakesTouches(false);
   PlayAnimation(ID_EXIT_ANIM);
   engine::Invoke(this, 1.0, [this] { Close(); });
 }

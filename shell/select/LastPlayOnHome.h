@@ -14,8 +14,9 @@
 //   played level in game:{0} do not exist." at info level, {0} the game type's name.
 // - PlayEnterAnim / PlayExitAnim play the animator states "LastPlayEnter" / "LastPlayExit"
 //   (only while the card is shown; without an animator "No Animator found" is logged as a
-//   warning). PlayExitAnim also closes (hides) the card 1 s later. The countdown's end
-//   plays the exit.
+//   warning). PlayExitAnim also closes (hides) the card 1 s later; from the exit's start the
+//   card takes no touches (they reach what lies under it) until PlayEnterAnim. The
+//   countdown's end plays the exit.
 // - Template fields: imageGame (Image), textLastLevel and textCountdown (Text); the animator
 //   is the one on the card's object. The card's buttons are bound by the home screen
 //   (continue: OnLastPlayContinueClick, close: OnLastPlayCloseClick).
@@ -57,6 +58,8 @@ class LastPlayOnHome : public engine::Component {
   // Plays the state whose hash is `id` (one of ID_ENTER_ANIM, ID_EXIT_ANIM).
   void PlayAnimation(int id);
   void Close();
+  // Whether the card takes touches (its CanvasGroup's blocksRaycasts).
+  void SetTakesTouches(bool take);
 
   // The state hash of a state name (32-bit FNV-1a of its UTF-8 bytes).
   static int StringToHash(std::string_view name);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Image.h"
+#include "tests/e2e/contrast.h"
 #include "tests/e2e/run_app.h"
 
 namespace {
@@ -101,15 +102,9 @@ Rgba Over(const Rgba& fg, const Rgba& bg) {
   return {fg.r * fg.a + bg.r * (1 - fg.a), fg.g * fg.a + bg.g * (1 - fg.a), fg.b * fg.a + bg.b * (1 - fg.a), 1};
 }
 
-double Luminance(const Rgba& c) {
-  auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b);
-}
+double Luminance(const Rgba& c) { return e2e::RelativeLuminance(c); }
 
-double Contrast(const Rgba& a, const Rgba& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double Contrast(const Rgba& a, const Rgba& b) { return e2e::ContrastRatio(a, b); }
 
 // The night colour of an object's graphic: the skin component's night entry, else its own.
 Rgba NightColour(const json& node, const std::string& graphic) {

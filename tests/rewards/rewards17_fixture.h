@@ -16,6 +16,7 @@
 #include "engine/scene/Resources.h"
 
 #include "framework/ui/ContextManager.h"
+#include "rewards/common/DialogMask.h"
 #include "rewards/unlock/RewardVideo.h"
 #include "shell/toast/Toast.h"
 #include "tests/shell/road_fixture.h"
@@ -51,6 +52,21 @@ class App : public road::App {
   static void Click(const engine::Ref<engine::ui::Button>& b) {
     ASSERT_TRUE(b);
     b->onClick.Invoke();
+  }
+  // A dialog that has started closing: its mask fills over 0.1 s while the dialog of context
+  // C is still up, then the dialog goes and home is on top.
+  template <class C>
+  void ExpectMaskFillsThenDialogGoes(const engine::GameObject* mask) {
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(TopIs<C>());
+    app.StepSeconds(0.05);
+    const float half = DialogMask::Opacity(mask);
+    EXPECT_GT(half, 0.2f);
+    EXPECT_LT(half, 0.9f);
+    EXPECT_TRUE(TopIs<C>());
+    app.StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(DialogMask::Opacity(mask), 1.f);
+    EXPECT_TRUE(HomeOnTop());
   }
 
   // Replaces a built-in JSON asset ("json_data", "json_game") by the shipped one as `edit`

@@ -122,6 +122,31 @@ TEST_F(Home, CardsShowTheGameState) {
   EXPECT_FALSE(home->fakeView->activeSelf());
 }
 
+TEST_F(Home, CardsEnterATenthOfASecondApartDownTheList) {
+  HomeView* home = StartHome();
+  ASSERT_NE(home, nullptr);
+  ReEnter();
+  ASSERT_GE(home->cards().size(), 2u);
+  engine::GameObject* first = home->cards()[0].get();
+  engine::GameObject* second = home->cards()[1].get();
+  EXPECT_EQ(first->GetSiblingIndex(), 0);
+  EXPECT_EQ(second->GetSiblingIndex(), 1);
+  auto entering = [](engine::GameObject* card) {
+    auto* animator = card->GetComponent<engine::Animator>();
+    return animator && animator->IsInState("OnEnter", 0);
+  };
+  // A fresh entry: the first card starts at once, the second 0.1 s after it (frames of 1/30 s).
+  Orvo::ContextManager::Instance()->Push(std::make_shared<HomeContext>());
+  first = home->cards()[0].get();
+  second = home->cards()[1].get();
+  app.StepFrames(2);
+  EXPECT_TRUE(entering(first));
+  EXPECT_FALSE(entering(second));
+  app.StepFrames(2);
+  EXPECT_TRUE(entering(second));
+  EXPECT_FLOAT_EQ(GameItem::Delay(3), 0.3f);
+}
+
 TEST_F(Home, ForcedGuidePlaysTheFirstLevelAtOnceElseTheWorldListOpens) {
   HomeView* home = StartHome();
   ASSERT_NE(home, nullptr);

@@ -150,6 +150,16 @@ TEST_F(NewPlayer, AVideoThatFailsOrEndsEarlyGrantsNothing) {
   EXPECT_EQ(GameData::GetNewPlayerRewardsTimes(), 0);
 }
 
+TEST_F(NewPlayer, TheMaskFillsInATenthOfASecondBeforeTheDialogGoes) {
+  ASSERT_TRUE(StartToHome());
+  NewPlayerRewardsView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->mask);
+  EXPECT_FLOAT_EQ(DialogMask::Opacity(view->mask.get()), 0.f);
+  Click(view->btnClose);
+  ExpectMaskFillsThenDialogGoes<NewPlayerRewardsContext>(view->mask.get());
+}
+
 TEST_F(NewPlayer, WithEveryDayTakenNothingIsGrantedOrCounted) {
   ASSERT_TRUE(StartToHome());
   GameData::ResetGetNewPlayerRewardsTimes();

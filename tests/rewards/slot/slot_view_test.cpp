@@ -2,6 +2,7 @@
 // show, the extra spin by video and the ways a video can end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/save/GameData.h"
@@ -61,6 +62,28 @@ TEST_F(Slot, ASpinStopsAllReelsOnTheDrawnRewardAndPaysIt) {
   Click(View<HomeView>(Orvo::UIType::HomeView)->btnTimeReward);  // not ready for 240 minutes
   app.StepSeconds(0.5);
   EXPECT_TRUE(HomeOnTop());
+}
+
+TEST_F(Slot, TheCounterPulsesOnTheFirstCoinAndTheMaskFillsBeforeTheDialogGoes) {
+  OnlyReward("coin30");
+  SlotView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->mask);
+  EXPECT_FLOAT_EQ(DialogMask::Opacity(view->mask.get()), 0.f);
+  // The counter is the coin shop's button; the view stack drops the shop, the dialog stays.
+  Click(view->btnCoin);
+  app.StepSeconds(0.2);
+  EXPECT_TRUE(TopIs<SlotContext>());
+  ASSERT_TRUE(view->goldInfoUI && view->goldInfoUI->goldImage);
+  engine::GameObject* icon = view->goldInfoUI->goldImage->gameObject();
+  Click(view->btnSpin);
+  float largest = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    largest = std::max(largest, icon->transform().localScale().x);
+    return view->finished();
+  }, 40));
+  EXPECT_GT(largest, 1.2f) << "the coin icon pulses when the coins arrive";
+  ExpectMaskFillsThenDialogGoes<SlotContext>(view->mask.get());
 }
 
 TEST_F(Slot, AOneRewardListStopsAndPaysEverySpin) {
