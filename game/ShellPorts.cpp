@@ -1,10 +1,14 @@
 // The shell's ports into the layers above it, installed here so that shell/ includes nothing
 // of rewards/ or puzzles/: the contexts of the reward views the shell's screens open by view
-// type, what those screens read from and tell the rewards, the fill module's worlds for the
+// type, what those screens read from and tell the rewards, the current game's worlds for the
 // world list, and the registration of the reward views the home screen opens.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "data/flow/LevelManager.h"
 #include "engine/scene/Registry.h"
 #include "framework/ui/ContextManager.h"
 #include "game/Game.h"
@@ -31,6 +35,43 @@
 
 namespace game {
 namespace {
+
+// A module's worlds are its catalogue sections, drawn as world records: every section is a
+// playable world (whether it is locked comes from the lock record), with the section's level
+// count and name. The records live for the run, so a world the list holds stays valid when
+// the list is drawn again.
+const GameConfigWorld* ModuleWorld(GameType game, const SaveSectionInfo& section) {
+  static std::map<std::pair<GameType, int>, std::unique_ptr<GameConfigWorld>> worlds;
+  auto& world = worlds[{game, section.Id}];
+  if (!world) world = std::make_unique<GameConfigWorld>();
+  world->set_uid(section.Id);
+  world->set_type(ToString(game));
+  world->set_needunlock(true);
+  world->set_version(1);
+  world->set_unlockstar(0);
+  world->set_difficulty(section.difficulty);
+  world->set_langkey(section.Name);
+  world->set_levelcount(section.Count);
+  world->set_blockcolor("");
+  return world.get();
+}
+
+// The worlds of the game being played: the fill puzzle's world configuration, or a module's
+// own sections from its catalogue.
+std::vector<const GameConfigWorld*> CurrentGameWorlds() {
+  if (LevelManager::gameType == GameType::FILL) return FillLevelManager::getWorlds();
+  std::vector<const GameConfigWorld*> out;
+  for (const SaveSectionInfo& section : LevelManager::getSectionList())
+    out.push_back(ModuleWorld(LevelManager::gameType, section));
+  return out;
+}
+
+const GameConfigWorld* CurrentGameWorld(int section) {
+  if (LevelManager::gameType == GameType::FILL) return FillLevelManager::getWorld(section);
+  for (const SaveSectionInfo& s : LevelManager::getSectionList())
+    if (s.Id == section) return ModuleWorld(LevelManager::gameType, s);
+  return nullptr;
+}
 
 // The place the shop is opened from, by the name the shell's screens give.
 ShopFrom ShopFromName(const std::string& name) {
@@ -82,8 +123,8 @@ void InstallShellPorts() {
     return Orvo::ContextManager::HasInstance() && Orvo::ContextManager::Instance()->IsTargetContext<HomeContext>();
   };
 
-  SectionSelectView::Worlds = [] { return FillLevelManager::getWorlds(); };
-  SectionSelectView::World = [](int section) { return FillLevelManager::getWorld(section); };
+  SectionSelectView::Worlds = [] { return CurrentGameWorlds(); };
+  SectionSelectView::World = [](int section) { return CurrentGameWorld(section); };
 }
 
 void RegisterRewardViewComponents() {

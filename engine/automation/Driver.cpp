@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/world/Camera.h"
@@ -210,6 +211,28 @@ namespace {
         return d.Type(args[0], text, &error) ? std::string() : error;
       },
       "type TARGET TEXT     taps the input field TARGET and types TEXT into it (\"key return\" ends the edit)");
+  return true;
+}();
+
+// expect-interactable PATH / expect-not-interactable PATH: whether the control at PATH (a
+// button, toggle, ...) takes input now, its groups included.
+std::string ExpectInteractable(const std::vector<std::string>& args, Driver& d, bool want) {
+  GameObject* g = d.FindTarget(args[0]);
+  if (!g) return "no object at path " + args[0];
+  auto* control = g->GetComponent<ui::Selectable>();
+  if (!control) return "object is no control";
+  if (control->IsInteractable() != want) return want ? "control is not interactable" : "control is interactable";
+  return {};
+}
+[[maybe_unused]] const bool kInteractableCommandsAdded = [] {
+  Script::AddCommand(
+      "expect-interactable", 1, 1,
+      [](const std::vector<std::string>& args, Driver& d) { return ExpectInteractable(args, d, true); },
+      "expect-interactable PATH      the control at PATH takes input");
+  Script::AddCommand(
+      "expect-not-interactable", 1, 1,
+      [](const std::vector<std::string>& args, Driver& d) { return ExpectInteractable(args, d, false); },
+      "expect-not-interactable PATH  the control at PATH takes no input");
   return true;
 }();
 }  // namespace

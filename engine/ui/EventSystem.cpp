@@ -100,6 +100,8 @@ void EventSystem::ResetPointer() {
   pointer_.rawPointerPress.reset();
   pointer_.pointerClick.reset();
   pointer_.pointerDrag.reset();
+  touchOwner_.reset();
+  touchOwned_ = swallowed_ = false;
   SetSelectedGameObject(nullptr);
   seenPointer_ = false;
 }
@@ -128,6 +130,9 @@ void EventSystem::Process() {
   for (int i = 0; i < n; ++i) {
     const Vec2 p = samples[i];
     if (i == downAt) {
+      // A new touch: whatever the last one closed, this one reaches what it lands on.
+      swallowed_ = touchOwned_ = false;
+      touchOwner_.reset();
       Hover(p);
       Press(p);
     } else {
@@ -146,8 +151,33 @@ void EventSystem::Process() {
   }
 }
 
+bool EventSystem::TouchOwnerGone() const {
+  if (!touchOwned_) return false;
+  GameObject* owner = touchOwner_.get();
+  return !owner || owner->IsDestroyed() || !owner->activeInHierarchy();
+}
+
+void EventSystem::Swallow() {
+  if (swallowed_) return;
+  swallowed_ = true;
+  // Whatever the pointer still stood on is left; nothing beneath is entered.
+  auto old = pointer_.hovered;
+  pointer_.hovered.clear();
+  pointer_.pointerEnter.reset();
+  pointer_.pointerCurrentRaycast = {};
+  for (auto& r : old)
+    if (GameObject* g = r.get())
+      events::Execute<IPointerExitHandler>(g, [this](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
+  Invalidate();
+}
+
 void EventSystem::Hover(Vec2 p) {
   pointer_.position = p;
+  // The object that took the press went away under the pointer (an overlay closed by it):
+  // the rest of that touch, and the hover after it until the next press, reach nothing
+  // beneath.
+  if (!swallowed_ && TouchOwnerGone()) Swallow();
+  if (swallowed_) return;
   RaycastResult top = RaycastTop(p);
   pointer_.pointerCurrentRaycast = top;
   GameObject* target = top.gameObject.get();
@@ -206,6 +236,8 @@ void EventSystem::Press(Vec2 p) {
 
   pointer_.pointerPress = pressed;
   pointer_.rawPointerPress = hit;
+  touchOwner_ = pressed;
+  touchOwned_ = pressed != nullptr;
   pointer_.pointerClick = events::GetEventHandler<IPointerClickHandler>(hit.get());
   pointer_.pointerDrag = events::GetEventHandler<IDragHandler>(hit.get());
   if (GameObject* drag = pointer_.pointerDrag.get())
@@ -247,7 +279,9 @@ void EventSystem::DragSample(Vec2 p) {
 void EventSystem::Release(Vec2 p) {
   if (!pointer_.pressed) return;
   pointer_.position = p;
-  Ref<GameObject> releaseHit = pointer_.pointerCurrentRaycast.gameObject;
+  if (!swallowed_ && TouchOwnerGone()) Swallow();
+  // A swallowed touch ends on nothing: no click and no drop beneath.
+  Ref<GameObject> releaseHit = swallowed_ ? Ref<GameObject>() : pointer_.pointerCurrentRaycast.gameObject;
 
   GameObject* upFrom = pointer_.pointerPress ? pointer_.pointerPress.get() : pointer_.rawPointerPress.get();
   if (upFrom)

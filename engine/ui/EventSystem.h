@@ -36,6 +36,12 @@
 //   last one.
 // - Selection: a press selects nothing unless a pressed selectable selects itself; pressing
 //   outside the selected object deselects it (IDeselectHandler).
+// - A touch belongs to the object that took its press (pointerPress at the press): once that
+//   object is gone (destroyed or no longer active - an overlay closed by the press or by its
+//   click), the pointer leaves what
+//   it was over and enters nothing more until the next press, so the closing touch (and the
+//   hover after it) never reaches what lay beneath; its release clicks and drops nothing.
+//   Drags of a drag handler that is still there go on.
 #pragma once
 
 #include <functional>
@@ -220,6 +226,8 @@ class EventSystem : public Component {
 
  private:
   void Hover(Vec2 p);
+  bool TouchOwnerGone() const;
+  void Swallow();
   void Press(Vec2 p);
   void Release(Vec2 p);
   void DragSample(Vec2 p);
@@ -236,6 +244,11 @@ class EventSystem : public Component {
   RaycastResult top_;
   Ref<GameObject> lastClickObject_;
   float lastClickTime_ = -1000;
+  // The object that took the last press, until the next press; swallowed_: it went away, so the
+  // pointer reaches nothing until the next press.
+  Ref<GameObject> touchOwner_;
+  bool touchOwned_ = false;
+  bool swallowed_ = false;
 };
 
 }  // namespace engine::ui

@@ -104,7 +104,7 @@ void GameView::Describe(engine::TypeBuilder<GameView>& t) {
 
 // ---- Handlers that live with the object ----
 
-void GameView::Start() {
+void GameView::OnAwake() {
   if (startHandlers_) return;
   startHandlers_ = true;
   auto* bus = OUIEventManager::Instance();

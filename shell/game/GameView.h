@@ -112,7 +112,9 @@ class GameView : public Orvo::AnimateView {
   static void Describe(engine::TypeBuilder<GameView>& t);
 
  protected:
-  void Start() override;
+  // The handlers that live with the object are added when it wakes, before its first entry,
+  // so a puzzle's word on its buttons sent while the frame opens is not lost.
+  void OnAwake() override;
   void OnDestroy() override;
 
  private:

@@ -267,7 +267,8 @@ void LevelSettleMentView::initPassComplete() {
     if (engine::GameObject* label = textProgress ? textProgress->gameObject()->parent() : nullptr)
       if (engine::GameObject* caption = label->Find("txtDone"))
         if (auto* multi = caption->GetComponent<MultiText>()) multi->SetKey(kModuleProgressKey);
-  const int percent = completed * 100 / count;
+  // Whole percent, rounded down; a world with any level completed shows at least 1%.
+  const int percent = completed > 0 ? std::max(1, completed * 100 / count) : 0;
   const float progress = static_cast<float>(completed) / static_cast<float>(count);
   if (textProgress) textProgress->text = std::to_string(percent) + "%";
   if (textAddGold) textAddGold->text = "+" + std::to_string(kCompleteCoins);

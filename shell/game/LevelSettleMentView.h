@@ -3,8 +3,9 @@
 // and level-up reward panel.
 //
 // Contract:
-// - Opening: the world's progress (integer percent of its completed levels / its levels, the
-//   same on a replay of an earlier level) and "+20"; Next for a middle level, Complete for
+// - Opening: the world's progress (integer percent of its completed levels / its levels,
+//   rounded down but at least 1% once a level is completed; the same on a replay of an
+//   earlier level) and "+20"; Next for a middle level, Complete for
 //   the section's last; a first completion fills the badge over 0.5 s and then flies the new
 //   star from it to the star counter (1 s), which counts up from the total less that star
 //   to the total (0.2 s); a replay shows both at once. The 20 completion coins were granted and

@@ -70,8 +70,9 @@ void PauseView::OnEnter(ContextPtr) {
 void PauseView::InitUI() {
   const bool muted = AudioManager::IsMuted();
   if (txtSound)
-    // The label names the state the player hears, as the icon beside it shows it.
-    if (auto* label = txtSound->gameObject()->GetComponent<MultiText>()) label->SetKey(muted ? "str_SoundOff" : "str_SoundOn");
+    // The label names what the switch does next: turn the sound on while it is muted, off
+    // while it plays; the icon beside it shows the state the player hears.
+    if (auto* label = txtSound->gameObject()->GetComponent<MultiText>()) label->SetKey(muted ? "str_SoundOn" : "str_SoundOff");
   if (soundImg) soundImg->SetEnabled(!muted);
 }
 

@@ -3,8 +3,8 @@
 //
 // Contract:
 // - PauseView (plain view): on entry the sound toggle is on exactly while the sound is muted,
-//   the sound label names the state ("str_SoundOff" while muted, "str_SoundOn" while it
-//   plays) and its icon is shown while the sound plays (the template's SoundMarks shows the
+//   the sound label names what the switch does next ("str_SoundOn" while muted,
+//   "str_SoundOff" while it plays) and its icon is shown while the sound plays (the template's SoundMarks shows the
 //   speaker or the mute mark, never both). A toggle change stores the mute switch and
 //   redraws both. Resume/close pop the dialog; home pops everything and loads "Home" after
 //   0.5 s with the home view; the level and section lists first switch the frame's buttons

@@ -31,11 +31,11 @@ namespace {
 
 constexpr int kUnlockHandlerTag = 1;
 
-// The fill module's worlds, through the view's installed source (none while it is not).
-std::vector<const GameConfigWorld*> FillWorlds() {
+// The current game's worlds, through the view's installed source (none while it is not).
+std::vector<const GameConfigWorld*> GameWorlds() {
   return SectionSelectView::Worlds ? SectionSelectView::Worlds() : std::vector<const GameConfigWorld*>{};
 }
-const GameConfigWorld* FillWorld(int section) { return SectionSelectView::World ? SectionSelectView::World(section) : nullptr; }
+const GameConfigWorld* GameWorld(int section) { return SectionSelectView::World ? SectionSelectView::World(section) : nullptr; }
 
 // Moves a rect's top-right corner (relative to its anchors) keeping the bottom-left corner.
 void SetOffsetMax(engine::Transform& t, engine::Vec2 offsetMax) {
@@ -147,7 +147,7 @@ void SectionSelectView::initUI() {
   itemsClickable_ = true;
 
   const select_layout::ListMetrics metrics{startPosition, itemHeight, spacingBottom};
-  const auto worlds = FillWorlds();
+  const auto worlds = GameWorlds();
   float offset = 0;
   bool currentFound = false;
   for (size_t i = 0; i < worlds.size(); ++i) {
@@ -198,7 +198,7 @@ GameObject* SectionSelectView::CreateItem(const GameConfigWorld& world, int posi
   if (auto* button = item->GetComponent<engine::ui::Button>()) {
     const int uId = world.uid();
     button->onClick.AddListener([this, uId] {
-      if (const GameConfigWorld* w = FillWorld(uId)) onItemClick(*w);
+      if (const GameConfigWorld* w = GameWorld(uId)) onItemClick(*w);
     });
   }
   return item;
@@ -272,7 +272,7 @@ engine::Routine SectionSelectView::DelayUnlock(const GameConfigWorld* item, Ref<
     co_await engine::WaitSeconds(0.8);
   }
   if (!section || !item) co_return;
-  GameLockData::Instance()->UnlockSection(GameType::FILL, uId);
+  GameLockData::Instance()->UnlockSection(LevelManager::gameType, uId);
   GameData::GetTempSectionUnlockData()->RemoveUnlockGame(std::to_string(uId));
 
   Ref<GameObject> mash(section->Find("lock/mash"));
@@ -374,7 +374,7 @@ void SectionSelectView::onItemClick(const GameConfigWorld& section) {
   Ref<SectionSelectView> self(this);
   Orvo::ContextManager::Instance()->Push(std::make_shared<NetworkErrorContext>(
       [self, uId] {
-        const GameConfigWorld* w = FillWorld(uId);
+        const GameConfigWorld* w = GameWorld(uId);
         if (self && w) self->SelectSection(uId, *w);
       },
       nullptr));
@@ -441,7 +441,7 @@ void SectionSelectView::OnUnLockSection(OUIEvent&) {
 }
 
 void SectionSelectView::refreshUI() {
-  const auto worlds = FillWorlds();
+  const auto worlds = GameWorlds();
   for (size_t i = 0; i < worlds.size(); ++i)
     if (GameObject* item = ItemOf(worlds[i]->uid())) RefreshItem(*worlds[i], item, static_cast<int>(i));
 }

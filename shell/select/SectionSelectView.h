@@ -1,5 +1,5 @@
-// SectionSelectView: the world list of the current game - one item per world of the fill
-// world configuration with its name, its completed-level count and a state (locked with the
+// SectionSelectView: the world list of the current game - one item per world (the fill
+// world configuration's for the fill puzzle, a module's own catalogue sections) with its name, its completed-level count and a state (locked with the
 // stars it needs, current, complete). A tap on an unlocked world plays its next unfinished
 // level, or opens the level grid when the world is complete; worlds whose star requirement
 // is met unlock in place 0.8 s after the list is shown; a just-completed world is scrolled
@@ -38,8 +38,9 @@
 // - Leaving (OnExit) destroys the items at once, plays the fly-out sound 0.1 s later and
 //   hides the view; re-entering while the items live does nothing.
 // - The new-sections flag: preference bool "ExtSectionFlag-" + the game type's name.
-// - The worlds come from the fill module through Worlds and World (installed by game/); while
-//   they are not installed the list has no worlds.
+// - The worlds come through Worlds and World (installed by game/: the current game's); while
+//   they are not installed the list has no worlds. An in-place unlock unlocks the world in
+//   the current game.
 // Registered as "SectionSelectView" by RegisterShellSelectComponents(). Main thread only.
 #pragma once
 
@@ -64,7 +65,7 @@ class SectionSelectView : public Orvo::AnimateView {
   enum class ItemState : int { Lock = 0, Current = 1, UnLock = 2 };
 
   static constexpr const char* kLockedToast = "当前关卡未解锁,请挑战关卡或每日挑战获得星星以解锁更多关卡!";
-  // The fill module's worlds, in configuration order, and the world of a section (null when
+  // The current game's worlds, in configuration order, and the world of a section (null when
   // none).
   static inline std::function<std::vector<const GameConfigWorld*>()> Worlds;
   static inline std::function<const GameConfigWorld*(int section)> World;

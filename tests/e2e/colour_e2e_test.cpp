@@ -69,6 +69,8 @@ TEST_F(ColourE2E, ShippedLevelSolvedByDragsShowsTheResult) {
   script += "drag " + kChip + "2 " + b + " over 0.5\nwait 0.5\n";
   script += "drag " + a + " " + b + " over 0.5\n";
   script += "wait 3\nexpect-active " + kResult + "btnNext\n";
+  // One level of the section's 200 is done: the ring shows it, not "0%".
+  script += "expect-text " + kResult + "badge/textProgress 1%\n";
   const auto r = Play(script, "--scene BlendokuGame --section 1 --level " + std::to_string(level));
   EXPECT_EQ(r.exitCode, 0) << script << r.output;
   e2e::KeepScreen(shot, "colour-play.png");

@@ -124,6 +124,14 @@ class OneStrokeE2E : public e2e::ModuleE2E {
                     fs::copy_options::overwrite_existing);
     return r;
   }
+  // Plays `script` on level `index` of chapter `chapter`, on a 540 x 960 screen.
+  e2e::AppRun PlayScript(const std::string& script, int chapter, int index) {
+    const fs::path path = dir / "script.txt";
+    std::ofstream(path) << script;
+    return e2e::RunApp("--headless --size 540x960 --lang en --online --data-dir " + (dir / "data").string() +
+                       " --scene OneStrokeLevelLoader --section " + std::to_string(chapter) + " --level " +
+                       std::to_string(index) + " --script " + path.string());
+  }
 };
 
 TEST_F(OneStrokeE2E, GuideLevelOfPlainStrokes) {
@@ -245,6 +253,25 @@ e2e::LevelSolver e2e::OneStrokeSolver() {
 
 namespace {
 
+// Advanced 4 opened fresh: the taps on "Got it" that close its two intro pages touch nothing
+// beneath (a node lies under the button), so the path is still empty, Undo takes no input,
+// also after Pause -> Resume, and the player's first stroke is taken and the level solved.
+TEST_F(OneStrokeE2E, TheTapThatClosesAnIntroPageDoesNotTouchTheBoard) {
+  const Level l = LoadLevel(2, 3);
+  ASSERT_FALSE(l.steps.empty());
+  ASSERT_EQ(l.features, 2);
+  const std::string close = "CanvasRoot/OnestrokeUserGuideView/panel/btnClose";
+  const std::string undo = kFrame + "/bottom/buttons/goUndoButton/btnUndo";
+  std::string script = "wait 2\n";
+  for (int i = 0; i < l.features; ++i) script += "wait-active " + close + " 3\ntap " + close + "\nwait 0.8\n";
+  script += "wait 1\nexpect-not-interactable " + undo + "\n";
+  script += "tap " + kFrame + "/bottom/btnPause\nwait 1.5\ntap CanvasRoot/PauseView/panel/btnResume\nwait 1.5\n";
+  script += "expect-not-interactable " + undo + "\n";
+  script += Solve(l) + "wait 3\nexpect-active " + kResult + "btnNext\n";
+  const auto r = PlayScript(script, 2, 3);
+  EXPECT_EQ(r.exitCode, 0) << script << "\n" << r.output;
+}
+
 // A level reached by Next brings its intro page as a fresh start on it does: section 2's
 // level 11 (one-based 12) adds lines to pass twice to what level 10 has shown. The page
 // shows over the new board, turns away with one press and is not offered again.
@@ -267,10 +294,7 @@ TEST_F(OneStrokeE2E, AnIntroPageOfALevelReachedByNextShows) {
   script += "expect-active " + close + "\nscreenshot " + shot.string() + "\n";
   script += "tap " + close + "\nwait 0.8\ndump " + closed.string() + "\nwait 2\ndump " + later.string() + "\n";
   script += Solve(to) + "wait 3\nexpect-active " + kResult + "btnComplete\n";
-  const fs::path path = dir / "script.txt";
-  std::ofstream(path) << script;
-  const auto r = e2e::RunApp("--headless --size 540x960 --lang en --online --data-dir " + (dir / "data").string() +
-                             " --scene OneStrokeLevelLoader --section 2 --level 10 --script " + path.string());
+  const auto r = PlayScript(script, 2, 10);
   ASSERT_EQ(r.exitCode, 0) << script << "\n" << r.output;
   for (const fs::path& d : {before, closed, later}) {
     const std::string tree = e2e::ReadFileText(d);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/ui_fixture.h"
 
 namespace uitest {
@@ -233,6 +235,56 @@ TEST_F(UiEvents, DragGoesToTheNearestDragHandlerAndReleasesThePressedButton) {
   EXPECT_NE(std::find(got.begin(), got.end(), "area:begindrag"), got.end());
   EXPECT_EQ(std::find(got.begin(), got.end(), "area:down"), got.end()) << "the button took the press";
   EXPECT_EQ(std::find(got.begin(), got.end(), "area:click"), got.end());
+}
+
+// An overlay closed by the touch that pressed its button takes that whole touch: what lies
+// beneath is not entered, pressed or clicked by it, nor by the hover after it; the next press
+// reaches it as usual.
+TEST_F(UiEvents, TheTouchThatClosesAnOverlayDoesNotReachWhatIsBeneath) {
+  struct Case {
+    const char* what;
+    bool closeOnDown;  // else on the click
+    bool dragAfter;    // the held pointer moves over the board before the release
+  };
+  for (const Case& c : {Case{"closed by the click", false, false}, Case{"closed on the press", true, false},
+                        Case{"closed on the press, then a slide", true, true}}) {
+    SCOPED_TRACE(c.what);
+    GameObject* board = ImageBox("board", nullptr, 0, 0, 800, 800);
+    Listen(board, "board");
+    GameObject* cell = ImageBox("cell", board, 400, 0, 200, 200);
+    Listen(cell, "cell");
+    GameObject* overlay = ImageBox("overlay", nullptr, 0, 0, 800, 800);
+    GameObject* ok = ImageBox("ok", overlay, 0, 0, 300, 300);
+    auto* button = ok->AddComponent<Button>();
+    button->onClick.AddListener([overlay, c] {
+      if (!c.closeOnDown) overlay->SetActive(false);
+    });
+    struct CloseOnDown : Component, IPointerDownHandler {
+      std::function<void()> fn;
+      void OnPointerDown(PointerEventData&) override { fn(); }
+    };
+    if (c.closeOnDown) ok->AddComponent<CloseOnDown>()->fn = [overlay] { overlay->SetActive(false); };
+    Frame();
+    Take();
+    Down({100, 100});
+    if (c.dragAfter) {
+      Move({300, 100});
+      Move({500, 100});  // into the cell, still held
+    }
+    Up(c.dragAfter ? Vec2{500, 100} : Vec2{100, 100});
+    Frame();
+    Move({150, 120});  // the hover after it, over the board
+    Move({450, 50});   // and over the cell
+    EXPECT_EQ(Take(), Strings{}) << "nothing beneath hears of the closing touch";
+    // The next touch lands as usual.
+    Down({450, 50});
+    Up({450, 50});
+    EXPECT_EQ(Take(), (Strings{"cell:enter", "board:enter", "cell:down", "cell:up", "cell:click"}));
+    GameObject::DestroyImmediate(board);
+    GameObject::DestroyImmediate(overlay);
+    Move({900, 900});
+    Take();
+  }
 }
 
 TEST_F(UiEvents, EventsBubbleToTheNearestHandler) {

@@ -219,15 +219,31 @@ TEST_F(FillGenTest, TheResultDrawsANewLineAfterEachEnteredPortal) {
   EXPECT_EQ(second->transforms.front().get(), c->allCells[static_cast<size_t>(partner)]->gameObject());
 }
 
-TEST_F(FillGenTest, NothingIsWrittenToTheProcessDirectory) {
+// Unless a folder is set, the editor saves "data.txt" in the current directory, as the other
+// authoring tools do, and the line lands there.
+TEST_F(FillGenTest, SaveWritesDataTxtInTheCurrentDirectory) {
   FillGenController* c = Open(2);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->DataFilePath(), (work / "data.txt").string());
   FillAuthoring::SetWorkDir("");
-  c->workDir = "";
-  EXPECT_EQ(c->DataFilePath(), app.dataDir() + "/FillGen/data.txt");
   c->workDir = "/somewhere/else";
   EXPECT_EQ(c->DataFilePath(), "/somewhere/else/data.txt");
+  c->workDir = "";
+  const fs::path cwd = fs::path(app.dataDir()) / "cwd";
+  fs::create_directories(cwd);
+  const fs::path before = fs::current_path();
+  fs::current_path(cwd);
+  EXPECT_EQ(c->DataFilePath(), (cwd / "data.txt").string());
+  TapCell(0, 4);  // a start in the corner of the 2 x 2 board
+  app.driver().Tap("FillGen/FillGenCanvas/buttons/btnCheck");
+  app.StepSeconds(2);
+  ASSERT_TRUE(c->canSave);
+  app.driver().Tap("FillGen/FillGenCanvas/buttons/btnSave");
+  app.StepFrames(2);
+  fs::current_path(before);
+  EXPECT_EQ(c->Message(), "保存成功");
+  EXPECT_TRUE(fs::exists(cwd / "data.txt"));
+  EXPECT_FALSE(fs::exists(fs::path(app.dataDir()) / "FillGen" / "data.txt"));
 }
 
 // ---- The catalogue builder.

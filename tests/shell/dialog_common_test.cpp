@@ -190,7 +190,7 @@ TEST_F(Dialogs, PauseSoundToggleKeepsLabelIconAndSwitchInStep) {
   for (bool muted : {true, false, true}) {
     view->soundToggle->SetIsOn(muted);
     EXPECT_EQ(AudioManager::IsMuted(), muted);
-    EXPECT_EQ(label->MultiKey, muted ? "str_SoundOff" : "str_SoundOn");
+    EXPECT_EQ(label->MultiKey, muted ? "str_SoundOn" : "str_SoundOff");
     EXPECT_EQ(view->soundImg->enabled(), !muted);
   }
   AudioManager::IsMuted(false);

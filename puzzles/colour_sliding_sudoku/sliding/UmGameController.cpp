@@ -385,6 +385,13 @@ void UmGameController::onDragEnd(UmBlockUI* blockUI, engine::Vec3) {
   blockUI->gameObject()->transform().SetPosition(
       {dragBlockInitPos.x + m.y * cellLengthInWorld, dragBlockInitPos.y - m.x * cellLengthInWorld, 0});
   if (inTipStatus) {
+    // The hinted move reached: the ghost goes and the hint finds its place again. Any other
+    // move of the hinted block keeps the hint where it was: the same ghost, the arrow
+    // redrawn towards it.
+    if (nextStep && *level == *nextStep) {
+      DestroyObject(nextStepTipBlockUI);
+      tipIndex = -1;
+    }
     showTip();
   } else if (isGuide) {
     if (nextStep && *level == *nextStep) {
@@ -497,10 +504,10 @@ const Block* UmGameController::movedBlock(const Board& next) const {
 
 void UmGameController::showTip() {
   if (!level) return;
-  // The hint answers for the board as it is now: where it stands in the answer.
-  tipIndex = findInTip();
+  // Where the board stands in the answer, found again after each hinted move reached.
+  if (tipIndex < 0) tipIndex = findInTip();
   if (tipIndex < 0 && inTipStatus) {
-    // A block went somewhere off the answer: the answer is worked out again from here.
+    // The board is nowhere in the answer: the answer is worked out again from here.
     inTipStatus = false;
     currentTipBlock.reset();
     nextStep.reset();

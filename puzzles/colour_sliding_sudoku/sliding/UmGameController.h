@@ -18,7 +18,8 @@
 //   the way the target's image fills away into the exit and its rounded picture, under the
 //   child "clip", is cut off with it.
 // - Hint (once per board, until a reset): the solver's next move as a ghost and an arrow;
-//   only the hinted block moves. Guide: the hand shows each move; wrong moves are undone.
+//   only the hinted block moves. A move that reaches the hinted board moves the hint on;
+//   any other move of that block keeps the ghost where it is and redraws the arrow to it. Guide: the hand shows each move; wrong moves are undone.
 // Main thread only.
 #pragma once
 

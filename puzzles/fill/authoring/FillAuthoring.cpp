@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
 
 namespace {
 std::string& Override() {
@@ -34,9 +33,13 @@ const std::string& FillAuthoring::WorkDirOverride() { return Override(); }
 std::string FillAuthoring::WorkDir(const std::string& sceneSetting) {
   if (!Override().empty()) return Override();
   if (!sceneSetting.empty()) return sceneSetting;
-  if (engine::Platform::initialized()) return engine::Platform::persistentDataPath() + "/FillGen";
-  engine::Log::Error("fill authoring: no work folder is set and the platform has no data folder");
-  return {};
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec) {
+    engine::Log::Error("fill authoring: no work folder is set and there is no working directory: " + ec.message());
+    return {};
+  }
+  return cwd.string();
 }
 
 std::string FillAuthoring::Join(const std::string& dir, const std::string& relative) {

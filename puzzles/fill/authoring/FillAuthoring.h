@@ -1,11 +1,10 @@
 // Where the fill authoring tools read and write their files.
 //
-// Contract: WorkDir(sceneSetting) is, in this order, the folder set with SetWorkDir (the app's
-// command line or a tool sets it), the tool's own scene setting when not empty, else the
-// folder "FillGen" under the private data directory. Relative folders are taken as they are
-// given (relative to the process's directory only when someone asked for that). Nothing here
-// ever falls back to the process's current directory on its own. Empty when no folder can be
-// named (no override, no scene setting and no initialised platform), logged.
+// Contract: WorkDir(sceneSetting) is, in this order, the folder set with SetWorkDir (a test or
+// a tool sets it), the tool's own scene setting when not empty, else the process's current
+// directory, where the other authoring tools keep their files too. Relative folders are
+// taken as they are given. Empty when no folder can be named (the current directory is
+// gone), logged.
 // AppendLine and ReadAll are the tools' file operations: AppendLine creates the folders and
 // the file when missing and reports whether the whole line was written.
 // Main thread only.

@@ -15,7 +15,8 @@
 //   every 0.1 s (a new line begins at the partner of each entered portal) and then allows
 //   saving the checked graph with its path as the answer.
 // - save() appends the checked record's text and a line feed to "data.txt" in the work folder
-//   (FillAuthoring::WorkDir with the scene's workDir) and says "保存成功"; before a check it says
+//   (FillAuthoring::WorkDir with the scene's workDir: the current directory unless one is
+//   set) and says "保存成功"; before a check it says
 //   "求解后才能保存"; a write that fails says "保存失败" (and is logged).
 // - reset() loads "FillGen" again; close() hides the message panel; test() solves the fixed
 //   5x5 board (start 20, blocked 0, 5, 10, 15, 3, 4, 17, 22, 24) and logs the path and the time.

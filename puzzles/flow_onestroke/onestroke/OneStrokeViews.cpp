@@ -114,6 +114,8 @@ void OneStrokeNodeController::setAsStartNode(bool startNode) {
 }
 
 void OneStrokeNodeController::OnPointerEnter(engine::ui::PointerEventData&) {
+  // A finger that touches a node or slides onto it enters it; a mouse that only hovers does not.
+  if (!engine::Input::pointerHeld() && !engine::Input::pointerDown()) return;
   enter = true;
   OneStrokeLevelLoader* loader = OneStrokeLevelLoader::instance.get();
   if (!loader || !loader->canGoToIndex(node.nodeIndex)) return;

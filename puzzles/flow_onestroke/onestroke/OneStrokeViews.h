@@ -2,7 +2,8 @@
 // - OneStrokeAreaUtils: the board layout (OneStrokeLayout) of the scene's board panel, fixed at
 //   the first request; fitTo spreads it over the nodes of the level being played (the editor
 //   keeps the full grid); static instance.
-// - OneStrokeNodeController: one node view; pointer enter asks the play controller for the
+// - OneStrokeNodeController: one node view; pointer enter while the pointer is down (a finger
+//   touching or sliding on, never a mouse that only hovers) asks the play controller for the
 //   move and makes it (then plays the next of the eight link sounds); press and release set
 //   the touch tracker's down flag; pulses its ring from scale 1 to 2 and back (0.7 s each way)
 //   between playNodeAnim and stopNodeAnim.

@@ -150,6 +150,20 @@ TEST_F(OneStrokePlayTest, DraggingAlongTheLineWinsOnceAndStopsMoves) {
   EXPECT_EQ(completions, 1) << "no move after the win";
 }
 
+// A mouse that passes over the nodes without a press draws nothing; a press on a node then
+// starts the path there.
+TEST_F(OneStrokePlayTest, APointerThatOnlyHoversDrawsNothing) {
+  ASSERT_TRUE(Play(2, 1));
+  for (int node : {1, 0, 1, 2}) {
+    engine::Input::FeedPointerMove(At(node));
+    app.StepFrames(1);
+  }
+  EXPECT_TRUE(loader()->play.steps().empty());
+  EXPECT_EQ(events.back(), "undo:0");
+  Drag({1, 0});
+  EXPECT_EQ(loader()->play.steps(), (std::vector<int32_t>{1, 0}));
+}
+
 TEST_F(OneStrokePlayTest, ParallelLinesUndoAndRefusedMoves) {
   ASSERT_TRUE(Play(2, 1));
   Drag({1, 0});

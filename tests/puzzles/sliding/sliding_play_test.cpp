@@ -259,6 +259,60 @@ TEST_F(SlidingPlayTest, ABlockMovedWhileTheHintIsWorkedOutLeavesAHintForTheNewBo
   EXPECT_TRUE(c()->level->isGoal());
 }
 
+// A move of the hinted block that does not reach the hinted board keeps the hint: the same
+// ghost in the same place, the same block to move, no new answer worked out; the hinted move
+// made from there moves the hint on.
+TEST_F(SlidingPlayTest, AWrongMoveOfTheHintedBlockKeepsTheGhostWhereItWas) {
+  // Section 1 level 39 as shipped.
+  ASSERT_TRUE(Play("6,0|2|0|2,1|2|5|2,1|0|3|2,0|0|0|3,1|4|0|2,0|4|4|2,1|3|3|2,0|3|0|2,1|2|4|2,1|4|2|2,1|0|4|2"));
+  OUIEvent ev;
+  c()->onTip(ev);
+  for (int i = 0; i < 600 && !c()->inTipStatus; ++i) app.StepFrames(1);
+  ASSERT_TRUE(c()->inTipStatus);
+  if (engine::GameObject* notice = app.driver().FindTarget("Solving")) engine::GameObject::DestroyImmediate(notice);
+  app.StepFrames(2);
+  ASSERT_TRUE(c()->currentTipBlock && c()->nextStep && c()->nextStepTipBlockUI);
+  const sliding::Block hinted = *c()->currentTipBlock;
+  const int index = c()->tipIndex;
+  const engine::Ref<engine::GameObject> ghost = c()->nextStepTipBlockUI;
+  const engine::Vec3 ghostAt = ghost->transform().position();
+  const engine::Vec2 to = c()->nextStep->blockById(hinted.ID)->first();
+  const engine::Vec2 hintedDelta = to - hinted.first();
+  const int along = static_cast<int>(hinted.horizontal() ? hintedDelta.y : hintedDelta.x);
+  // A move along the block's axis within its free range, other than the hinted one.
+  const engine::Vec2 range = c()->level->getBlockMoveRange(hinted);
+  int wrong = 0;
+  for (int k = -static_cast<int>(range.x); k <= static_cast<int>(range.y) && wrong == 0; ++k)
+    if (k != 0 && k != along) wrong = k;
+  ASSERT_NE(wrong, 0) << "block " << hinted.ID << " has a second way to move";
+  const engine::Vec2 step = hinted.horizontal() ? engine::Vec2{0, static_cast<float>(wrong)}
+                                                : engine::Vec2{static_cast<float>(wrong), 0};
+  // Pressed on the end away from the hinted move: the ghost lies the other way.
+  const engine::Vec2 a = along < 0 ? hinted.allPosition.back() : hinted.first();
+  DragCells(static_cast<int>(a.x), static_cast<int>(a.y), a.x + step.x, a.y + step.y);
+  ASSERT_EQ(First(hinted.ID), hinted.first() + step) << "the wrong move was made";
+  EXPECT_TRUE(c()->inTipStatus) << "no new answer is worked out";
+  EXPECT_EQ(c()->tipIndex, index);
+  ASSERT_TRUE(c()->currentTipBlock);
+  EXPECT_EQ(c()->currentTipBlock->ID, hinted.ID);
+  ASSERT_TRUE(ghost) << "the same ghost";
+  EXPECT_EQ(c()->nextStepTipBlockUI.get(), ghost.get());
+  EXPECT_NEAR(ghost->transform().position().x, ghostAt.x, 1e-3);
+  EXPECT_NEAR(ghost->transform().position().y, ghostAt.y, 1e-3);
+  EXPECT_TRUE(c()->arrow) << "the arrow is drawn again towards the ghost";
+  app.StepFrames(30);
+  EXPECT_FALSE(app.driver().FindTarget("Solving"));
+  // The hinted place reached from there: the hint moves on to the answer's next board.
+  const engine::Vec2 now = First(hinted.ID);
+  const engine::Vec2 rest = to - now;
+  const sliding::Block& moved = *c()->level->blockById(hinted.ID);
+  const engine::Vec2 b = rest.x + rest.y < 0 ? moved.allPosition.back() : moved.first();
+  DragCells(static_cast<int>(b.x), static_cast<int>(b.y), b.x + rest.x, b.y + rest.y);
+  ASSERT_EQ(First(hinted.ID), to);
+  EXPECT_EQ(c()->tipIndex, index + 1);
+  EXPECT_FALSE(ghost) << "the reached ghost is gone";
+}
+
 TEST_F(SlidingPlayTest, UnsolvableBoardLogsNoSolution) {
   ASSERT_TRUE(Play("6,0|2|0|2,0|2|4|2"));
   OUIEvent ev;

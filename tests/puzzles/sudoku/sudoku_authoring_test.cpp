@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/Harness.h"
+#include "framework/ClientVersion.h"
+#include "framework/LogUtil.h"
 #include "puzzles/colour_sliding_sudoku/sudoku/SudokuGen.h"
+#include "puzzles/colour_sliding_sudoku/sudoku/rules/SudokuGenCore.h"
 #include "tests/puzzles/sudoku/sudoku_level_check.h"
 
 void RegisterSudokuModule();
@@ -177,6 +181,27 @@ TEST_F(SudokuAuthoringTest, RefusalsChangeNothingAndSayWhy) {
   Tap("btnSave");
   EXPECT_EQ(tool->Message(), "Dig a puzzle first");
   EXPECT_FALSE(fs::exists(path));
+}
+
+// Every attempt of a dig that ends with the puzzle ambiguous logs the error "retry +1"
+// before the dig starts again from the full solution.
+TEST_F(SudokuAuthoringTest, EveryFailedDigAttemptLogsARetry) {
+  ASSERT_TRUE(tool);
+  ClientVersion::SetIsTestClient(true);
+  LogUtil::ResetForTests();
+  auto retries = [this] {
+    int n = 0;
+    for (const engine::LogLine& line : app.LogLines())
+      n += line.level == engine::LogLevel::Error && line.text.find("retry +1") != std::string::npos;
+    return n;
+  };
+  Tap("btnGenEnd");
+  Count("64");  // no attempt keeps one solution with 17 givens: every one is retried
+  Tap("btnGenStart");
+  EXPECT_EQ(tool->Message(), "Could not empty 64 cells keeping one solution");
+  EXPECT_EQ(retries(), sudoku::SudokuGenEmpty::kMaxAttempts);
+  ClientVersion::SetIsTestClient(false);
+  LogUtil::ResetForTests();
 }
 
 TEST_F(SudokuAuthoringTest, CountZeroSavesTheFullSolutionAsGivens) {

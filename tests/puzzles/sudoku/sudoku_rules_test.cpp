@@ -131,11 +131,27 @@ TEST(SudokuGenerator, EveryDifficultyDigsUniquePuzzles) {
 }
 
 TEST(SudokuGenerator, UnreachableCountIsReportedNotLoopedOn) {
+  std::vector<std::string> logged;
+  SudokuGenEmpty::logError = [&logged](const std::string& text) { logged.push_back(text); };
   std::mt19937 rng(3);
   SudokuGenCore core(rng);
   SudokuGenEmpty digger(core.gen(), rng);
   EXPECT_FALSE(digger.empty(78));  // no sudoku with 3 givens has one solution
   EXPECT_EQ(digger.retries, SudokuGenEmpty::kMaxAttempts);
+  EXPECT_EQ(logged, std::vector<std::string>(SudokuGenEmpty::kMaxAttempts, "retry +1")) << "one line per failed attempt";
+  // A hard dig that gets there after some failed attempts logs exactly those.
+  int retried = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    logged.clear();
+    std::mt19937 r(seed);
+    SudokuGenCore c(r);
+    SudokuGenEmpty d(c.gen(), r);
+    const bool dug = d.empty(58).has_value();
+    EXPECT_EQ(static_cast<int>(logged.size()), d.retries) << seed;
+    if (dug) retried += d.retries;
+  }
+  EXPECT_GT(retried, 0) << "some dig succeeded after a retry";
+  SudokuGenEmpty::logError = nullptr;
   const auto same = digger.empty(0);
   ASSERT_TRUE(same);
   EXPECT_EQ(*same, digger.org);

@@ -127,6 +127,61 @@ tangram::LevelData OnePiece(int n) {
   return l;
 }
 
+// A w x h rectangle piece whose lower-left cell (its centre cell) is at column `col`, row `row`.
+TangramPieceData Rect(int n, int col, int row, int w, int h) {
+  TangramPieceData p;
+  p.centerIndex = col + row * n;
+  p.vertexs = {{-0.5f, -0.5f, 0}, {w - 0.5f, -0.5f, 0}, {w - 0.5f, h - 0.5f, 0}, {-0.5f, h - 0.5f, 0}};
+  p.triangles = {0, 1, 2, 0, 2, 3};
+  return p;
+}
+
+// A hand-drawn level may leave board cells open: the chapter is saved with it. Overlaps,
+// pieces off the board and bad outlines are still refused.
+TEST(TangramLevelListTest, SaveTakesALevelThatLeavesCellsOpenAndRefusesOverlaps) {
+  struct Case {
+    const char* what;
+    std::vector<TangramPieceData> pieces;
+    const char* reason;  // empty: saved
+  };
+  const Case cases[] = {
+      {"one 2 x 4 piece on an 8 x 8 board", {Rect(8, 1, 1, 2, 4)}, ""},
+      {"two pieces apart", {Rect(8, 0, 0, 2, 2), Rect(8, 5, 5, 3, 3)}, ""},
+      {"two pieces that overlap", {Rect(8, 1, 1, 2, 4), Rect(8, 2, 2, 2, 2)}, "covered 2 times"},
+      {"a piece over the board's edge", {Rect(8, 6, 0, 4, 1)}, "beyond the board"},
+      {"a piece of two corners", {[] {
+         TangramPieceData p = Rect(8, 1, 1, 2, 4);
+         p.vertexs.resize(2);
+         return p;
+       }()},
+       "fewer than three corners"},
+      {"a piece larger than the board", {Rect(8, 0, 0, 8, 8), Rect(8, 0, 0, 1, 1)}, "sum to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tangram::LevelData level;
+    level.cellCount = 8;
+    level.pieces = c.pieces;
+    TangramLevelList list;
+    list.append(std::vector<tangram::LevelData>(50, level));
+    list.selectFront(50);
+    std::string error;
+    const auto chapter = list.chapterToSave(4, &error);
+    if (std::string(c.reason).empty()) {
+      ASSERT_TRUE(chapter) << error;
+      EXPECT_EQ(chapter->levels.size(), 50u);
+    } else {
+      EXPECT_FALSE(chapter);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+  }
+  // Shipped and generated levels still cover the whole board.
+  tangram::LevelData open;
+  open.cellCount = 8;
+  open.pieces = {Rect(8, 1, 1, 2, 4)};
+  EXPECT_NE(tangram::ValidateLevel(open).find("sum to"), std::string::npos);
+}
+
 TEST(TangramLevelListTest, SelectionSaveExchangeAndInsert) {
   TangramLevelList list;
   std::vector<tangram::LevelData> levels(70);

@@ -205,6 +205,7 @@ std::optional<Grid> SudokuGenEmpty::empty(int emptyCount) {
     }
     if (dug >= emptyCount) return board;
     ++retries;
+    if (logError) logError("retry +1");
   }
   return std::nullopt;
 }

@@ -83,6 +83,10 @@ class SudokuGenEmpty {
   // Restarts of a dig from the full solution before it gives up.
   static constexpr int kMaxAttempts = 40;
 
+  // Where the error "retry +1" of every failed attempt goes (LogUtil in the app; silent by
+  // default, so the tools' output stays their own).
+  static inline std::function<void(const std::string&)> logError;
+
   SudokuGenEmpty(const Grid& org, std::mt19937& rng) : org(org), rng_(rng) {}
   Grid board{};
   Grid org;

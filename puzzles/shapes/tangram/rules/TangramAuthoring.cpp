@@ -215,7 +215,9 @@ std::optional<TangramChapterData> TangramLevelList::chapterToSave(int chapterInd
     const tangram::LevelData& level = levels[static_cast<size_t>(i)];
     // Every level is checked before anything is written: the first unsound one is named and
     // the whole chapter refused.
-    std::string reason = tangram::ValidateLevel(level);
+    // A hand-drawn level may leave board cells open; overlaps, pieces off the board and bad
+    // outlines are refused.
+    std::string reason = tangram::ValidateLevel(level, tangram::BoardCover::Partial);
     for (size_t p = 0; reason.empty() && p < level.pieces.size(); ++p)
       if (!TangramDrawing::PointsAreCounterClockwise(level.pieces[p].vertexs))
         reason = "piece " + std::to_string(p) + " runs clockwise";

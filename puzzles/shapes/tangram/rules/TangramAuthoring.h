@@ -87,7 +87,8 @@ class TangramLevelList {
   bool isSelected(int position) const;
   void showOnlySelected();
   // The chapter to write, or none (with `error`) unless exactly 50 or 100 are selected and
-  // every selected level is sound (tangram::ValidateLevel, and every piece counter-clockwise);
+  // every selected level is sound (tangram::ValidateLevel with BoardCover::Partial: open cells
+  // are allowed, overlaps are not; and every piece counter-clockwise);
   // the error names the first level refused ("第<position>关不能保存: <reason>").
   std::optional<TangramChapterData> chapterToSave(int chapterIndex, std::string* error) const;
   bool exchange(int a, int b, std::string* error);

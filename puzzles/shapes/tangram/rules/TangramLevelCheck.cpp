@@ -39,7 +39,7 @@ bool InPolygon(double x, double y, const std::vector<TangramVec3>& v) {
 
 }  // namespace
 
-std::string ValidateLevel(const LevelData& level) {
+std::string ValidateLevel(const LevelData& level, BoardCover cover) {
   const int N = CellsOf(level);
   TangramLayoutMath::Board board;
   board.N = N;
@@ -72,17 +72,18 @@ std::string ValidateLevel(const LevelData& level) {
     bodies.push_back(std::move(body));
     total += area;
   }
-  if (std::abs(total - static_cast<double>(N) * N) > 1e-3)
+  const double boardArea = static_cast<double>(N) * N;
+  if (cover == BoardCover::Whole ? std::abs(total - boardArea) > 1e-3 : total > boardArea + 1e-3)
     return "the pieces' areas sum to " + std::to_string(total) + ", not " + std::to_string(N * N);
   // Sample points off every lattice line and diagonal: each covered by exactly one piece.
   constexpr int kPerCell = 4;
   for (int i = 0; i < N * kPerCell; ++i)
     for (int j = 0; j < N * kPerCell; ++j) {
       const double x = (i + 0.5 + 0.0123) / kPerCell, y = (j + 0.5 + 0.0371) / kPerCell;
-      int cover = 0;
-      for (const auto& poly : placed) cover += InPolygon(x, y, poly) ? 1 : 0;
-      if (cover != 1)
-        return "the point (" + std::to_string(x) + ", " + std::to_string(y) + ") is covered " + std::to_string(cover) +
+      int covered = 0;
+      for (const auto& poly : placed) covered += InPolygon(x, y, poly) ? 1 : 0;
+      if (covered > 1 || (covered == 0 && cover == BoardCover::Whole))
+        return "the point (" + std::to_string(x) + ", " + std::to_string(y) + ") is covered " + std::to_string(covered) +
                " times";
     }
   for (size_t i = 0; i < bodies.size(); ++i) {

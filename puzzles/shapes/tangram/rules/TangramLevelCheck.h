@@ -2,11 +2,12 @@
 // their solution positions, cover the board without overlap or gap, and the play board
 // accepts each of them there.
 //
-// Contract: ValidateLevel(level) is empty for a sound level, else the first reason found:
+// Contract: ValidateLevel(level, cover) is empty for a sound level, else the first reason found:
 // a piece with fewer than three corners, corners off the half-cell lattice, a centre cell
 // off the board, a triangulation that does not cover its outline (index out of range or
 // areas that differ), a self-crossing outline, a corner beyond the board, areas that do not
-// sum to the board's, a sample point covered by no piece or by two, or a piece that the
+// sum to the board's (with BoardCover::Partial: that exceed it), a sample point covered by
+// no piece (with BoardCover::Whole only) or by two, or a piece that the
 // drop verdict (TangramOverlap::checkCollision, at board scale 1) refuses at its place.
 // PieceThickness, LevelShapeKey and ValidateShippedLevel hold the shipped levels to more.
 // Includes nothing of the engine.
@@ -18,7 +19,12 @@
 
 namespace tangram {
 
-std::string ValidateLevel(const LevelData& level);
+// How much of the board a level's pieces must cover: all of it (generated and shipped
+// levels), or any part (a hand-drawn level may leave cells open; pieces still may not
+// overlap or leave the board).
+enum class BoardCover { Whole, Partial };
+
+std::string ValidateLevel(const LevelData& level, BoardCover cover = BoardCover::Whole);
 
 // The thinnest place of a piece in cells: the least distance from a corner to an edge that
 // does not end at it (a triangle's least height, a strip's width).
