@@ -54,13 +54,13 @@ struct Ink {
   int count = 0;
   std::vector<int> rows;  // per row of the area, its ink pixels
   bool any() const { return count > 0; }
-  // Runs of rows with ink, separated by rows without: the lines of a text.
-  int Bands() const {
-    int bands = 0;
-    bool in = false;
+  // Runs of rows with ink, separated by at least `minGap` rows without: the lines of a text
+  // (a thin stroke's faint edge may leave a row or two apart within one line).
+  int Bands(int minGap = 4) const {
+    int bands = 0, gap = minGap;
     for (int n : rows) {
-      if (n > 0 && !in) ++bands;
-      in = n > 0;
+      if (n > 0 && gap >= minGap) ++bands;
+      gap = n > 0 ? 0 : gap + 1;
     }
     return bands;
   }
