@@ -289,14 +289,15 @@ void ViewAnimations::AddTo(AnimatorController& c, const std::string& alphaCompon
     alpha(clip, 1, 0, kExitSeconds);
     layer.AddState(kExit, kExit);
   }
+  // Pause and resume keep the view shown (a view half faded in is shown whole).
   {
     AnimationClip& clip = c.AddClip(kPause, kFadeSeconds);
-    alpha(clip, 1, 0, kFadeSeconds);
+    alpha(clip, 1, 1, kFadeSeconds);
     layer.AddState(kPause, kPause);
   }
   {
     AnimationClip& clip = c.AddClip(kResume, kFadeSeconds);
-    alpha(clip, 0, 1, kFadeSeconds);
+    alpha(clip, 1, 1, kFadeSeconds);
     layer.AddState(kResume, kResume);
   }
 }

@@ -70,8 +70,10 @@ class AnimatorController {
 // The standard view animations of the app's look, on one layer ("Base Layer" by default):
 //   OnEnter  0.30 s  localScale.x/y 0.92 -> 1 (an out-back curve as keys), alpha 0 -> 1
 //   OnExit   0.20 s  localScale.x/y 1 -> 0.92 (smooth), alpha 1 -> 0
-//   OnPause  0.15 s  alpha 1 -> 0
-//   OnResume 0.15 s  alpha 0 -> 1
+//   OnPause  0.15 s  alpha held at 1
+//   OnResume 0.15 s  alpha held at 1
+// A paused view stays drawn: under a dialog or an overlay it shows through, and under a
+// full-screen view the view stack hides it by its layer.
 // The alpha is the registered component property (alphaComponent, alphaProperty), e.g.
 // ("CanvasGroup", "alpha"). The scale curves drive the animator's own object.
 struct ViewAnimations {

@@ -889,21 +889,25 @@ TextResult RenderUncached(const TextStyle& style, const std::string& utf8, Vec2 
     int lo = std::max(1, std::min(style.bestFitMin, style.bestFitMax));
     int hi = std::max(lo, style.bestFitMax);
     auto fitsAt = [&](int s) { return Fits(layoutAt(static_cast<float>(s) / style.size, true), boxW, boxH, wrap); };
-    int best = lo;
-    if (fitsAt(hi)) {
-      best = hi;
-    } else {
-      int a = lo, b = hi - 1;  // largest fitting size in [a, b]
+    // The largest fitting size in [a, b], or 0.
+    auto largestFitting = [&](int a, int b) {
+      int found = 0;
       while (a <= b) {
         int mid = (a + b) / 2;
         if (fitsAt(mid)) {
-          best = mid;
+          found = mid;
           a = mid + 1;
         } else {
           b = mid - 1;
         }
       }
-    }
+      return found;
+    };
+    int best = fitsAt(hi) ? hi : largestFitting(lo, hi - 1);
+    // Nothing fits from the smallest size up: a label shrinks further, down to two thirds of
+    // it, before a word breaks inside or a line is dropped.
+    if (best == 0) best = largestFitting(std::max(1, lo * 2 / 3), lo - 1);
+    if (best == 0) best = lo;
     ratio = static_cast<float>(best) / style.size;
     r.fontSizeUsed = best;
   }

@@ -19,7 +19,9 @@
 // between characters. lineSpacing scales the gaps between lines. Vertical Truncate drops
 // the lines that do not fit the box height but always keeps the first. Best fit takes the
 // largest size in [bestFitMin, bestFitMax] at which the text fits the box (wrapped without
-// breaking a word, or unwrapped within the width); size tags scale along.
+// breaking a word, or unwrapped within the width); when none does, the largest size below
+// bestFitMin, down to two thirds of it, that fits (a label shrinks rather than break inside
+// a word or drop a line), else bestFitMin; size tags scale along.
 #pragma once
 
 #include <memory>

@@ -134,12 +134,12 @@ class ModuleE2E : public ::testing::Test {
   }
 
   // Plays `script` (written to a file of its own in dir):
-  // --headless --size SIZE --lang en [--online] --data-dir <dir>/data FLAGS --script FILE
+  // --headless --size SIZE --lang LANG [--online] --data-dir <dir>/data FLAGS --script FILE
   // then `after` as it stands (" --screenshot F", say).
   AppRun RunScript(const std::string& script, const std::string& flags, const std::string& after = "") {
     const std::filesystem::path path = dir / ("script" + std::to_string(++runs_) + ".txt");
     std::ofstream(path) << script;
-    return RunApp("--headless --size " + size + " --lang en " + std::string(online_ ? "--online " : "") +
+    return RunApp("--headless --size " + size + " --lang " + lang + " " + std::string(online_ ? "--online " : "") +
                   "--data-dir " + (dir / "data").string() + " " + flags + " --script " + path.string() + after);
   }
 
@@ -147,6 +147,8 @@ class ModuleE2E : public ::testing::Test {
   // The window: the 1080 x 1920 reference screen, or a smaller one of its shape, which lays
   // the screens out the same (script points are on the reference canvas) and draws faster.
   std::string size = "1080x1920";
+  // The device language the app runs in.
+  std::string lang = "en";
 
  private:
   std::string module_;

@@ -435,12 +435,14 @@ TEST_F(AnimatorTest, StandardViewAnimations) {
   EXPECT_FLOAT_EQ(fader->alpha, 0.f);
   EXPECT_FLOAT_EQ(root->transform().localScale().x, 0.92f);
 
+  // Pause and resume show the view whole: a paused view stays visible under a dialog.
   anim->Play(ViewAnimations::kResume);
   anim->Update(0.075f);
-  EXPECT_NEAR(fader->alpha, 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(fader->alpha, 1.f);
+  EXPECT_FLOAT_EQ(anim->GetCurrentStateInfo().length, 0.15f);
   anim->Play(ViewAnimations::kPause);
   anim->Update(0.15f);
-  EXPECT_FLOAT_EQ(fader->alpha, 0.f);
+  EXPECT_FLOAT_EQ(fader->alpha, 1.f);
 
   // The standard controller survives the JSON form used by view templates.
   auto parsed = AnimatorController::FromJson(ViewAnimations::Make("Fader", "alpha")->ToJson());

@@ -155,6 +155,45 @@ TEST_F(TextTest, BestFitShrinksLongTextAndKeepsShortTextAtMax) {
   EXPECT_EQ(RenderText(s, huge, box, 1).fontSizeUsed, 10);
 }
 
+// A label that does not fit at its smallest size shrinks further (to two thirds of it at
+// most) rather than break inside a word or drop a line; beyond that it keeps the smallest.
+TEST_F(TextTest, BestFitShrinksBelowItsSmallestSizeBeforeAWordBreaks) {
+  TextStyle s = Style();
+  s.style = FontStyle::Bold;
+  s.bestFit = true;
+  s.bestFitMin = 30;
+  s.bestFitMax = 42;
+  s.alignment = TextAnchor::MiddleCenter;
+  TextStyle atMin = s;
+  atMin.bestFit = false;
+  atMin.size = 30;
+  const float word = MeasureText(atMin, "Zurücksetzen", 0).x;
+  const float pair = MeasureText(atMin, "Zurücksetzen Zurücksetzen", 0).x;
+  struct Case {
+    const char* text;
+    Vec2 box;
+    bool shrinks;  // below 30
+    int lines;
+  } cases[] = {
+      {"Zurücksetzen", {word - 12, 114}, true, 1},           // one word a little too wide
+      {"Zurücksetzen", {word + 40, 114}, false, 1},          // fits at 30 or more
+      {"Zurücksetzen Zurücksetzen", {pair * 0.8f, 40}, true, 1},  // two lines do not fit the height
+      {"Zurücksetzen", {word * 0.6f, 114}, false, 2},        // even two thirds is too wide
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.box.x) + "x" + std::to_string(c.box.y));
+    const TextResult r = RenderText(s, c.text, c.box, 1);
+    if (c.shrinks) {
+      EXPECT_LT(r.fontSizeUsed, 30);
+      EXPECT_GE(r.fontSizeUsed, 20);
+    } else {
+      EXPECT_GE(r.fontSizeUsed, 30);
+    }
+    EXPECT_EQ(r.lineCount, c.lines);
+    EXPECT_FALSE(r.truncated);
+  }
+}
+
 TEST_F(TextTest, ColorTagsColourTheirRun) {
   TextStyle s = Style();
   s.color = {0, 0, 1, 1};

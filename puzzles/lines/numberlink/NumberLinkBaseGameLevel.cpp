@@ -8,6 +8,7 @@
 #include "engine/ui/UiSystem.h"
 #include "framework/LogUtil.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/skin/SkinManager.h"
 
 namespace NumberLink {
 
@@ -140,12 +141,17 @@ void BaseGameLevel::OnNumberShown(Point p, bool shown) {
 
 void BaseGameLevel::OnNumberValue(Point p, int value) { NumberItem::SetNumberValue(NumberView(p), value); }
 
+engine::Color BaseGameLevel::BridgeColor(const Bridge& bridge) const {
+  if (SkinManager::isNightMode()) return bridge.hint ? lineHintNightColor : lineNightColor;
+  return bridge.hint ? lineHintColor : lineNormalColor;
+}
+
 void BaseGameLevel::ResetBridgeView(LineItem* item, const PairKey& key, size_t index, size_t count,
                                     const Bridge& bridge) {
   const float width = board().itemScaleWidth * numberLinePercent * kUnit;
   item->SetLineWidth(width);
   item->SetPositions({PointLocalPosition(key.first()), PointLocalPosition(key.second())},
-                     bridge.hint ? lineHintColor : lineNormalColor);
+                     BridgeColor(bridge));
   if (count == 2) {
     // Two bridges of a pair are drawn apart by their width.
     if (key.vertical())

@@ -35,8 +35,12 @@ class BaseGameLevel : public engine::Component, public BoardListener {
   engine::Ref<engine::GameObject> touchLine;
   engine::Color touchLineColor{0.392f, 0.435f, 0.875f, 0.55f};
   float touchLinePercent = 0.1f;
-  engine::Color lineNormalColor{0.278f, 0.294f, 0.31f, 1};  // 474B4F
-  engine::Color lineHintColor{0.992f, 0.663f, 0.271f, 1};   // FDA945
+  // Bridges by day and by night: each at least 3:1 against the board's panel (white by day,
+  // 44506F by night).
+  engine::Color lineNormalColor{0.278f, 0.294f, 0.31f, 1};      // 474B4F
+  engine::Color lineHintColor{0.851f, 0.467f, 0.024f, 1};       // D97706
+  engine::Color lineNightColor{0.835f, 0.855f, 0.898f, 1};      // D5DAE5
+  engine::Color lineHintNightColor{0.992f, 0.663f, 0.271f, 1};  // FDA945
   float numberLinePercent = 0.07f;
   float itemPercent = 0.72f;                              // number disc diameter over the cell width
   engine::Color cellDotColor{0.902f, 0.906f, 0.914f, 1};  // E6E7E9: a faint dot marks each cell
@@ -82,6 +86,8 @@ class BaseGameLevel : public engine::Component, public BoardListener {
         .template Field<float>("touchLinePercent", &T::touchLinePercent)
         .template Field<engine::Color>("lineNormalColor", &T::lineNormalColor)
         .template Field<engine::Color>("lineHintColor", &T::lineHintColor)
+        .template Field<engine::Color>("lineNightColor", &T::lineNightColor)
+        .template Field<engine::Color>("lineHintNightColor", &T::lineHintNightColor)
         .template Field<float>("numberLinePercent", &T::numberLinePercent)
         .template Field<float>("itemPercent", &T::itemPercent)
         .template Field<engine::Color>("cellDotColor", &T::cellDotColor)
@@ -98,6 +104,8 @@ class BaseGameLevel : public engine::Component, public BoardListener {
   engine::GameObject* Panel(engine::Ref<engine::GameObject>& ref, const char* name);
 
  private:
+  // The colour of a bridge (a hint's or the player's) in the current day or night mode.
+  engine::Color BridgeColor(const Bridge& bridge) const;
   void ResetBridgeView(LineItem* item, const PairKey& key, size_t index, size_t count, const Bridge& bridge);
   void DrawCellDots();
   engine::GameObject* cellDots_ = nullptr;
