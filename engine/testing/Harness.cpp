@@ -49,6 +49,7 @@ TestApp::TestApp(TestAppOptions options) : options_(std::move(options)), driver_
   EngineOptions eo;
   eo.assetRoot = options_.assetRoot;
   eo.headless = true;
+  eo.fixedDelivery = options_.fixedDelivery;
   engine_ = std::make_unique<Engine>(eo);
   RegisterUiComponents();
   RegisterWorldComponents();

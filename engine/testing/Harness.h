@@ -29,6 +29,9 @@ struct TestAppOptions {
   double frameStep = 1.0 / 30.0;  // seconds per frame
   std::string assetRoot;          // empty: the build's asset folder
   std::string dataDir;            // empty: a fresh temporary folder
+  // Off: other threads' results land as soon as they arrive, as in a window (for tests of
+  // what a window's frames do while an answer is still on its way).
+  bool fixedDelivery = true;
 };
 
 class TestApp {

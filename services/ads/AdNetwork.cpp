@@ -285,10 +285,20 @@ Presentation AdNetwork::presentation() {
   return presentation_;
 }
 
+void AdNetwork::RestartClock(double seconds) {
+  std::lock_guard lock(mutex_);
+  MoveClockBack(seconds);
+}
+
+void AdNetwork::MoveClockBack(double seconds) {
+  if (seconds >= clock_) return;
+  for (Task& t : tasks_) t.due -= clock_ - seconds;
+  clock_ = seconds;
+}
+
 void AdNetwork::Tick(double seconds) {
   std::unique_lock lock(mutex_);
-  if (seconds < clock_)  // a new run of the engine: keep what is pending relative to now
-    for (Task& t : tasks_) t.due -= clock_ - seconds;
+  MoveClockBack(seconds);  // a new run of the engine: keep what is pending relative to now
   clock_ = seconds;
   const bool anyDue =
       std::any_of(tasks_.begin(), tasks_.end(), [&](const Task& t) { return t.due <= clock_ + 1e-9; });

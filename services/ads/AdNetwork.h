@@ -138,6 +138,9 @@ class AdNetwork {
 
   // Advances the clock to `seconds` and runs, on the worker, everything due by then.
   void Tick(double seconds);
+  // A new run of the engine whose clock reads `seconds`: a clock further on moves back to
+  // it, and what is pending keeps its time from now. Runs nothing.
+  void RestartClock(double seconds);
   double clock();
   // The panel of the windowed presentation (installed by the app; main thread).
   static inline std::function<void(const PanelRequest&)> PanelOpener;
@@ -178,6 +181,7 @@ class AdNetwork {
   void RunOutcome(Kind kind, const std::string& unit, Outcome o);  // worker
   void Finish(Kind kind, const std::string& unit, bool rewarded);  // worker
   void WorkerLoop();
+  void MoveClockBack(double seconds);  // lock held
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;

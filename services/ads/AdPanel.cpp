@@ -91,7 +91,9 @@ void AdPanel::Install() {
   e->AddShutdownHook([] { gHooked = nullptr; });
   adnet::AdNetwork::Get().SetPresentation(e->options().headless ? adnet::Presentation::Immediate
                                                                 : adnet::Presentation::Panel);
-  // The network's callbacks then reach the main thread's queue, drained next frame.
+  // The network's clock follows this engine's real time from now on (ad loads are timed on
+  // it); its callbacks then reach the main thread's queue, drained next frame.
+  adnet::AdNetwork::Get().RestartClock(engine::Time::realtimeSinceStartup());
   e->AddHook(engine::FramePhase::EndOfFrame,
              [] { adnet::AdNetwork::Get().Tick(engine::Time::realtimeSinceStartup()); });
   adnet::AdNetwork::PanelOpener = [](const adnet::PanelRequest& request) {

@@ -65,7 +65,7 @@ class Site {
 
 class DownloadQueueLoopback : public ::testing::Test {
  protected:
-  DownloadQueueLoopback() {
+  explicit DownloadQueueLoopback(engine::testing::TestAppOptions options = {}) : app(options) {
     engine::Log::SetCapture(true);
     engine::Log::ClearCaptured();
     queue = DownLoadManager::Instance();
@@ -106,7 +106,18 @@ class DownloadQueueLoopback : public ::testing::Test {
   DownLoadManager* queue = nullptr;
 };
 
-TEST_F(DownloadQueueLoopback, NeverRunsMoreThanTheLimitAndStartsTheRestAsSlotsFree) {
+// Downloads held by the server while the frames go on, as a window's frames do.
+class DownloadQueueHeldAnswers : public DownloadQueueLoopback {
+ protected:
+  static engine::testing::TestAppOptions WindowDelivery() {
+    engine::testing::TestAppOptions o;
+    o.fixedDelivery = false;
+    return o;
+  }
+  DownloadQueueHeldAnswers() : DownloadQueueLoopback(WindowDelivery()) {}
+};
+
+TEST_F(DownloadQueueHeldAnswers, NeverRunsMoreThanTheLimitAndStartsTheRestAsSlotsFree) {
   queue->Initialize(3, 3, false);
   Tally t[5];
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(Add(server.Url("/gate?") + std::to_string(i), t[i]));
@@ -187,7 +198,7 @@ TEST_F(DownloadQueueLoopback, CountsLastForTheRunAndASuccessKeepsThem) {
   EXPECT_TRUE(queue->ErrorPool.empty());
 }
 
-TEST_F(DownloadQueueLoopback, ACancelledDownloadNeverCallsBackAndTheOthersGoOn) {
+TEST_F(DownloadQueueHeldAnswers, ACancelledDownloadNeverCallsBackAndTheOthersGoOn) {
   queue->Initialize(3, 3, false);
   Tally cancelled, waiting, other;
   const std::string held = server.Url("/gate?held");

@@ -42,6 +42,7 @@ PatchManager::FinishCallback Recorder(Finish& f) {
 
 class PatchTest : public ::testing::Test {
  protected:
+  explicit PatchTest(engine::testing::TestAppOptions options = {}) : app(options) {}
   void SetUp() override {
     ClientVersion::isTestClient = true;
     PatchManager::ResetForTests();
@@ -55,6 +56,18 @@ class PatchTest : public ::testing::Test {
     if (auto* q = DownLoadManager::Instance()) q->CancelAllDownload();
   }
   engine::testing::TestApp app;
+};
+
+// Frames that go on while the service keeps silent, as a window's do.
+engine::testing::TestAppOptions WindowDelivery() {
+  engine::testing::TestAppOptions o;
+  o.fixedDelivery = false;
+  return o;
+}
+
+class PatchWindowTest : public PatchTest {
+ protected:
+  PatchWindowTest() : PatchTest(WindowDelivery()) {}
 };
 
 TEST_F(PatchTest, WithoutNetworkItFinishesAtOnceWithTheBuiltInCatalogue) {
@@ -231,7 +244,7 @@ TEST_F(PatchServiceTest, AFileThatCannotBeFetchedFailsTheUpdateAndKeepsWhatArriv
   EXPECT_FALSE(engine::Files::Exists(ConfigVersion::CacheFullname()));
 }
 
-TEST_F(PatchTest, AServiceThatNeverAnswersTimesOutOnRealTime) {
+TEST_F(PatchWindowTest, AServiceThatNeverAnswersTimesOutOnRealTime) {
   NetManager::SetReachableForTesting(true);
   LoopbackServer server([](const Request&) { return Reply{200, "", true}; });
   PatchManager::SetServiceAddresses(server.Url(""), server.Url(""));

@@ -87,7 +87,8 @@ std::string StoreRows(const fs::path& data) {
   const std::string name = "file:" + (data / "prefs.sqlite").string() + "?immutable=1";
   if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs ORDER BY key", -1, &st, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs ORDER BY key", -1, &st, nullptr) ==
+        SQLITE_OK)
       while (sqlite3_step(st) == SQLITE_ROW) {
         auto column = [&](int i) {
           const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -190,7 +191,8 @@ constexpr int kHogs = 2;
 TEST_F(BusyMachine, TheStartUpIsTheSameEveryTime) {
   const int refusing = FirstRefusal();
   ASSERT_GT(refusing, 1);
-  const Outcome loading = SameEveryTime("--frames " + std::to_string(refusing - 1) + " " + kOutside, kRuns, kHogs);
+  const Outcome loading =
+      SameEveryTime("--frames " + std::to_string(refusing - 1) + " " + kOutside, kRuns, kHogs);
   EXPECT_EQ(loading.exitCode, 0) << loading.output;
   EXPECT_EQ(loading.output.rfind("scene Loading\n", 0), 0u) << loading.output;
   EXPECT_NE(loading.output.find("txtProgress"), std::string::npos) << loading.output;
@@ -207,7 +209,8 @@ TEST_F(BusyMachine, AnOutOfCataloguePositionIsRefusedEveryTime) {
   for (int frames : {refusing, 30}) {
     const Outcome o = SameEveryTime("--frames " + std::to_string(frames) + " " + kOutside, kRuns, kHogs);
     EXPECT_EQ(o.exitCode, 2) << frames << "\n" << o.output;
-    EXPECT_NE(o.output.find("--section 1000000 is not a section"), std::string::npos) << frames << "\n" << o.output;
+    EXPECT_NE(o.output.find("--section 1000000 is not a section"), std::string::npos) << frames << "\n"
+                                                                                      << o.output;
   }
 }
 

@@ -1,6 +1,8 @@
 // The main-thread dispatcher's expected results: with fixed delivery a frame waits for the
 // results announced before it and runs them in the order they were announced; without it
 // a frame takes only what has arrived.
+#include "engine/core/Dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Dispatcher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
