@@ -89,7 +89,12 @@ TEST_F(BlocksManager, PlayGameRebuildsInPlaceOrLoadsTheScene) {
   EXPECT_EQ(loader(), before) << "no scene load";
   EXPECT_EQ(loader()->level()->cellsStatusArray, (std::vector<int32_t>{1, 2, 1, 2}));
 
-  engine::SceneManager::LoadScene("Loading");
+  // From another scene (an empty one of the test's own) the play scene is loaded.
+  struct Unregister {
+    ~Unregister() { engine::SceneManager::UnregisterBuilder("BlocksTestOther"); }
+  } unregister;
+  engine::SceneManager::RegisterBuilder("BlocksTestOther", [](engine::Scene&) {});
+  ASSERT_NE(engine::SceneManager::LoadScene("BlocksTestOther"), nullptr);
   app.StepFrames(1);
   manager.playGame(2, 0, GameInfo::MODE::Normal);
   for (int i = 0; i < 20 && engine::SceneManager::activeSceneName() != "BlocksLevelLoader"; ++i)
