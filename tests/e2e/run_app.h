@@ -19,6 +19,9 @@ struct AppRun {
 // screen's hand-over and the view's entry animation, after which the screen takes input.
 inline std::string WaitShown(const std::string& path) { return "wait-active " + path + " 20\nwait 0.5\n"; }
 
+// Home on a start of the app, ready for a tap.
+inline const std::string kHomeShown = WaitShown("CanvasRoot/HomeView");
+
 inline AppRun RunApp(const std::string& args) {
   const std::string cmd = std::string(KIVORA_BINARY) + " " + args + " 2>&1";
   AppRun r;
