@@ -86,7 +86,7 @@ class Ads : public ::testing::Test {
 };
 
 TEST_F(Ads, TheResultVideoPaysOnceWhenWatchedNothingWhenClosedEarlyAndTheResultStaysUsable) {
-  const std::string script = "tap " + kHome + "btnStart\nwait 3\n" + Solve(WorldOne()[0]) +
+  const std::string script = "tap " + kHome + "btnStart\n" + e2e::WaitBoard(WorldOne()[0]) + Solve(WorldOne()[0]) +
                              "wait 3\n"
                              "expect-text " +
                              kResult +
@@ -161,7 +161,7 @@ TEST_F(Ads, TheFreeCoinsPanelOnHomeAsksForNoVideo) {
 
 TEST_F(Ads, AReturnAfterFiveSecondsWithFourLevelsShowsAnInterstitialAndTheEventsFileHoldsTheRun) {
   const std::vector<int> ups = e2e::LevelUpsInWorldOne();
-  std::string script = "tap " + kHome + "btnStart\nwait 3\n";
+  std::string script = "tap " + kHome + "btnStart\n" + e2e::WaitBoard(WorldOne()[0]);
   for (int i = 0; i < 4; ++i) {
     script += Solve(WorldOne()[static_cast<size_t>(i)]) + "wait 3.5\n";
     if (i == 3) break;
