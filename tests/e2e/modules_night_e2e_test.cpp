@@ -24,7 +24,7 @@ bool Near(Rgb c, Rgb want, int tolerance) {
 }
 bool Light(Rgb c) { return c.r > 0xC8 && c.g > 0xC8 && c.b > 0xC8; }
 
-const std::string kNightOn = "wait 3\n" + e2e::kNightModeOn;
+const std::string kNightOn = e2e::kHomeShown + e2e::kNightModeOn;
 
 class ModulesNightE2E : public e2e::ModuleE2E {
  protected:
