@@ -71,7 +71,7 @@ TEST_F(Rewards17, TheSlotMachinePaysWhatItShowsAndItsTimedRewardComesBack) {
   EXPECT_TRUE(fs::exists(out / "slot-before.png"));
   EXPECT_TRUE(fs::exists(out / "slot-after.png"));
   // One minute short of the interval (240 minutes) the countdown still runs.
-  r = Play("wait 3\nexpect-active CanvasRoot/HomeView/features/cellTimeReward/txtTimeObject\n", "--clock " + ClockAt(started, 239));
+  r = Play(e2e::kHomeShown + "expect-active CanvasRoot/HomeView/features/cellTimeReward/txtTimeObject\n", "--clock " + ClockAt(started, 239));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   r = Play(Script("rewards17_ready_again.txt"), "--clock " + ClockAt(started, 241));
   EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -85,19 +85,16 @@ TEST_F(Rewards17, TheSlotMachinesExtraSpinVideoShowsTheAdPanel) {
 }
 
 TEST_F(Rewards17, TheHonoursViewShowsTheTierAndEachGamesProgress) {
-  const std::string start =
-      "wait 3\n"
-      "tap CanvasRoot/HomeView/btnStart\n"
-      "wait 3\n" +
-      e2e::Solve(e2e::WorldOne()[0]) + "wait 3\n";
+  const std::string start = e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\n" + e2e::WaitBoard(e2e::WorldOne()[0]) +
+                            e2e::Solve(e2e::WorldOne()[0]) + "wait 3\n";
   const e2e::AppRun r = Play(Script("rewards17_honor.txt", start));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(fs::exists(out / "honours.png"));
 }
 
 // A player two experience points short of level 3 (the second honour tier) finishes a level:
-// the level-up's reward is taken without its video, the next level's frame comes in and its honour button
-// celebrates the tier crossed since home showed the first one, then shows the new tier.
+// the level-up's reward is taken without its video, the next level's frame comes in, and its
+// honour button celebrates the tier crossed since home showed the first one.
 TEST_F(Rewards17, TheInGameHonourButtonCelebratesATierCrossedDuringPlay) {
   ASSERT_EQ(Play(e2e::kHomeShown).exitCode, 0);
   ASSERT_TRUE(engine::Prefs::Open((dir / "data" / "prefs.sqlite").string()));
@@ -127,7 +124,7 @@ TEST_F(Rewards17, TheInGameHonourButtonCelebratesATierCrossedDuringPlay) {
 
 TEST_F(Rewards17, AWorldTrialRunsOutInsideTheGame) {
   // A first start makes the store; then world 1 is put on trial as an earlier install left it.
-  ASSERT_EQ(Play("wait 2\n").exitCode, 0);
+  ASSERT_EQ(Play(e2e::kHomeShown).exitCode, 0);
   ASSERT_TRUE(engine::Prefs::Open((dir / "data" / "prefs.sqlite").string()));
   ASSERT_TRUE(engine::Prefs::SetString("KEY_GAME_TEMP_UNLOCK_SECTION_DATA", R"(["1"])"));
   engine::Prefs::Close();
