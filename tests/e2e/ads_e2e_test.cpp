@@ -51,11 +51,11 @@ class Ads : public ::testing::Test {
   // in a first run on data of its own: the app starts the same way every time).
   void ToHome() {
     const fs::path dump = dir / "start.txt";
-    const AppRun r = Run("wait 3\ndump " + dump.string() + "\n", dir / "probe");
+    const AppRun r = Run(e2e::kHomeShown + "dump " + dump.string() + "\n", dir / "probe");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dump);
     std::vector<std::string> path;
-    home = "wait 3\n";
+    home = e2e::kHomeShown;
     for (std::string line; std::getline(in, line);) {
       const size_t depth = line.find_first_not_of(' ') / 2;
       if (line.size() < depth * 2 + 2) continue;
