@@ -233,7 +233,11 @@ TEST_F(SaveFailure, ASecondCopyIsToldTheStoreIsInUse) {
   const fs::path firstLog = dir / "first-copy.log";
   const pid_t first = Launch(Common() + " --script " + script.string(), firstLog);
   EXPECT_TRUE(WaitUntil([&] { return StoreLocked(Store()); }));
+  // The first copy is held while the second starts, so that it still holds the store when the
+  // second copy's wait for the lock runs out, however fast the first one would have ended.
+  ASSERT_EQ(::kill(first, SIGSTOP), 0);
   const AppRun second = RunApp(Common() + " --frames 30", dir / "second-copy.log");
+  ASSERT_EQ(::kill(first, SIGCONT), 0);
   EXPECT_EQ(second.exitCode, 4) << second.output;
   EXPECT_EQ(Count(second.output, "kivora: the progress in " + Store().string() + " is in use by another copy"), 1u)
       << second.output;
