@@ -114,12 +114,19 @@ struct SaveState {
 
 // The saved state as another process reads it from the store; nullopt while there is none.
 // While the app runs it holds the store's lock, so a watcher reads the main file as it
-// stands, without locks (a read in the middle of a commit may fail and gives nullopt). After
-// a kill the store is opened as the next start opens it: a commit the kill cut short is
-// rolled back from its journal.
+// stands, without locks; a commit is under way while its journal holds anything (the main
+// file may then hold part of it, which a kill rolls back), so such a read gives nullopt, as
+// does a read that fails. After a kill the store is opened as the next start opens it: a
+// commit the kill cut short is rolled back from its journal.
 std::optional<SaveState> ReadStore(const fs::path& dataDir, bool appRunning = false) {
   const std::string path = (dataDir / "prefs.sqlite").string();
   if (!fs::exists(path)) return std::nullopt;
+  auto committing = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(path + "-journal", ec);
+    return !ec && size > 0;
+  };
+  if (appRunning && committing()) return std::nullopt;
   sqlite3* db = nullptr;
   std::optional<SaveState> out;
   const std::string name = appRunning ? "file:" + path + "?immutable=1" : path;
@@ -146,6 +153,7 @@ std::optional<SaveState> ReadStore(const fs::path& dataDir, bool appRunning = fa
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
+  if (appRunning && committing()) return std::nullopt;
   return out;
 }
 
