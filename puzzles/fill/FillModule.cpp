@@ -1,3 +1,4 @@
+#include "framework/text/TextComponents.h"
 #include "puzzles/fill/FillModule.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "puzzles/fill/authoring/FillGenController.h"
 #include "puzzles/fill/authoring/FillGenCore.h"
 #include "shell/guide/GuideHand.h"
+#include "shell/settings/SettingsRegistration.h"
 #include "shell/widgets/ShellWidgets.h"
 
 namespace {
@@ -101,6 +103,8 @@ void RegisterFillModule() {
   RegisterFrameworkViewComponents();
   RegisterShellWidgetComponents();
   RegisterGuideHandComponents();
+  RegisterShellSettingsComponents();  // the skin colours of night mode
+  RegisterTextComponents();           // the captions are MultiText
 
   LevelManager::RegisterLevelManagerFactory(GameType::FILL, [] { return std::make_shared<FillLevelManager>(); });
 

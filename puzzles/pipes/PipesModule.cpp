@@ -1,3 +1,4 @@
+#include "framework/text/TextComponents.h"
 #include "puzzles/pipes/PipesModule.h"
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "puzzles/pipes/editor/LevelEditor.h"
 #include "puzzles/pipes/editor/PipePalette.h"
 #include "shell/guide/GuideHand.h"
+#include "shell/settings/SettingsRegistration.h"
 #include "shell/widgets/ShellWidgets.h"
 
 void RegisterPipesModule() {
@@ -22,6 +24,8 @@ void RegisterPipesModule() {
   RegisterFrameworkViewComponents();
   RegisterShellWidgetComponents();
   RegisterGuideHandComponents();
+  RegisterShellSettingsComponents();  // the skin colours of night mode
+  RegisterTextComponents();           // the captions are MultiText
   engine::ComponentRegistry::Register<PipeColor>("PipeColor");
   engine::ComponentRegistry::Register<PipeComponent>("PipeComponent");
   engine::ComponentRegistry::Register<PipeManager>("PipeManager");

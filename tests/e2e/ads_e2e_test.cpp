@@ -51,11 +51,11 @@ class Ads : public ::testing::Test {
   // in a first run on data of its own: the app starts the same way every time).
   void ToHome() {
     const fs::path dump = dir / "start.txt";
-    const AppRun r = Run("wait 3\ndump " + dump.string() + "\n", dir / "probe");
+    const AppRun r = Run(e2e::kHomeShown + "dump " + dump.string() + "\n", dir / "probe");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dump);
     std::vector<std::string> path;
-    home = "wait 3\n";
+    home = e2e::kHomeShown;
     for (std::string line; std::getline(in, line);) {
       const size_t depth = line.find_first_not_of(' ') / 2;
       if (line.size() < depth * 2 + 2) continue;
@@ -86,7 +86,7 @@ class Ads : public ::testing::Test {
 };
 
 TEST_F(Ads, TheResultVideoPaysOnceWhenWatchedNothingWhenClosedEarlyAndTheResultStaysUsable) {
-  const std::string script = "tap " + kHome + "btnStart\nwait 3\n" + Solve(WorldOne()[0]) +
+  const std::string script = "tap " + kHome + "btnStart\n" + e2e::WaitBoard(WorldOne()[0]) + Solve(WorldOne()[0]) +
                              "wait 3\n"
                              "expect-text " +
                              kResult +
@@ -161,7 +161,7 @@ TEST_F(Ads, TheFreeCoinsPanelOnHomeAsksForNoVideo) {
 
 TEST_F(Ads, AReturnAfterFiveSecondsWithFourLevelsShowsAnInterstitialAndTheEventsFileHoldsTheRun) {
   const std::vector<int> ups = e2e::LevelUpsInWorldOne();
-  std::string script = "tap " + kHome + "btnStart\nwait 3\n";
+  std::string script = "tap " + kHome + "btnStart\n" + e2e::WaitBoard(WorldOne()[0]);
   for (int i = 0; i < 4; ++i) {
     script += Solve(WorldOne()[static_cast<size_t>(i)]) + "wait 3.5\n";
     if (i == 3) break;

@@ -17,6 +17,7 @@ namespace {
 
 using e2e::AppRun;
 using e2e::KeepScreen;
+using e2e::WaitShown;
 
 // The scene's layout (assets/scenes/BlocksLevelLoader.json), in canvas units from the centre.
 constexpr float kBoardX = -396, kBoardY = -201, kBoardSide = 792;
@@ -97,6 +98,7 @@ std::string SolveScript(int section, int level) {
 
 const std::string kFrame = "CanvasRoot/GameView/";
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
+const std::string kPieces = "BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel";
 
 class BlocksE2E : public e2e::ModuleE2E {
  protected:
@@ -106,11 +108,7 @@ class BlocksE2E : public e2e::ModuleE2E {
 
 TEST_F(BlocksE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
   const std::string shot = (dir / "blocks-level.png").string();
-  std::string script =
-      "wait 3\n"
-      "expect-active BlocksLevelLoader/BlocksCanvas/PlayArea/PiecePanel\n"
-      "expect-text " +
-      kFrame + "header/txtLevel Beginner - 6\n";
+  std::string script = WaitShown(kPieces) + "expect-text " + kFrame + "header/txtLevel Beginner - 6\n";
   const auto lines = SolveLines(1, 5);
   ASSERT_GE(lines.size(), 3u);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -128,7 +126,8 @@ TEST_F(BlocksE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
 
 TEST_F(BlocksE2E, TheGuideLevelShowsTheHandAndIsSolvedPieceByPiece) {
   const std::string shot = (dir / "blocks-guide.png").string();
-  std::string script = "wait 4.3\nscreenshot " + shot + "\n" + SolveScript(1, 0);
+  // The picture a few seconds in, as the guide shows the first move.
+  std::string script = WaitShown(kPieces) + "wait 3.1\nscreenshot " + shot + "\n" + SolveScript(1, 0);
   script += "wait 3\n";
   script += "expect-active " + kResult + "btnNext\n";
   const AppRun r = Play(script, "--scene BlocksLevelLoader --section 1 --level 0");
@@ -139,14 +138,14 @@ TEST_F(BlocksE2E, TheGuideLevelShowsTheHandAndIsSolvedPieceByPiece) {
 // The result counts the blocks section's 50 levels (not the fill world of the same id), and
 // the completed level and its star are saved and come back on the next start.
 TEST_F(BlocksE2E, ProgressAndStarsOfABlocksLevelSurviveARestart) {
-  std::string first = "wait 4.3\n" + SolveScript(1, 0) + "wait 3\n";
+  std::string first = WaitShown(kPieces) + SolveScript(1, 0) + "wait 3\n";
   first += "expect-active " + kResult + "btnNext\n";
   first += "expect-text " + kResult + "badge/textProgress 2%\n";
   first += "expect-text " + kResult + "counters/stars/txtStar 1\n";  // the new star has reached the counter
   const AppRun r1 = Play(first, "--scene BlocksLevelLoader --section 1 --level 0");
   ASSERT_EQ(r1.exitCode, 0) << r1.output;
 
-  std::string second = "wait 3\n" + SolveScript(1, 1) + "wait 3\n";
+  std::string second = WaitShown(kPieces) + SolveScript(1, 1) + "wait 3\n";
   second += "expect-active " + kResult + "btnNext\n";
   second += "expect-text " + kResult + "badge/textProgress 4%\n";
   second += "expect-text " + kResult + "counters/stars/txtStar 2\n";  // the first run's star and this one
@@ -158,7 +157,7 @@ TEST_F(BlocksE2E, ProgressAndStarsOfABlocksLevelSurviveARestart) {
 // The last level of the first section: the card shows one way on, Next (no Finish, no fill
 // world badge), and Next opens the first level of the blocks' next section.
 TEST_F(BlocksE2E, TheLastLevelOfASectionGoesOnToTheNextSection) {
-  std::string script = "wait 3\n" + SolveScript(1, 49) + "wait 3\n";
+  std::string script = WaitShown(kPieces) + SolveScript(1, 49) + "wait 3\n";
   script += "expect-active " + kResult + "btnNext\n";
   script += "expect-inactive " + kResult + "btnComplete\n";
   script += "wait 2\nexpect-active CanvasRoot/LevelSettleMentView/bottomButtons/nextBtn\n";
@@ -175,7 +174,7 @@ TEST_F(BlocksE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
   // decipher): the board opens empty and the run says why.
   std::filesystem::create_directories(dir / "data" / "Data" / "leveldata");
   std::ofstream(dir / "data" / "Data" / "leveldata" / "blocks_1.data") << "not a ciphered section\n";
-  const AppRun r = Play("wait 2\nexpect-active BlocksLevelLoader/BlocksCanvas/PlayArea\n",
+  const AppRun r = Play("wait-active BlocksLevelLoader/BlocksCanvas/PlayArea 20\n",
                         "--scene BlocksLevelLoader --section 1 --level 0");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("section BLOCKS_1 does not read"), std::string::npos) << r.output;

@@ -64,7 +64,7 @@ TEST_F(ColourE2E, ShippedLevelSolvedByDragsShowsTheResult) {
   ASSERT_TRUE(FindLevel(level, open));
   const std::string a = kAnswer + std::to_string(open[0]), b = kAnswer + std::to_string(open[1]);
   const std::string shot = (dir / "colour.png").string();
-  std::string script = "wait 2.5\nexpect-active " + a + "\nexpect-active " + kChip + "2\n";
+  std::string script = e2e::WaitShown(kChip + "2") + "expect-active " + a + "\n";
   script += "drag " + kChip + "1 " + a + " over 0.5\nwait 0.5\nscreenshot " + shot + "\n";
   script += "drag " + kChip + "2 " + b + " over 0.5\nwait 0.5\n";
   script += "drag " + a + " " + b + " over 0.5\n";
@@ -93,7 +93,7 @@ TEST_F(ColourE2E, TheSeedLaysTheTrayOut) {
   ASSERT_GE(level, 0) << "a level with five chips in the tray";
   auto tray = [&](int seed, const std::string& name) {
     const std::string shot = (dir / (name + ".png")).string();
-    const auto r = Play("wait 2.5\nexpect-active " + kChip + "5\nscreenshot " + shot + "\n",
+    const auto r = Play(e2e::WaitShown(kChip + "5") + "screenshot " + shot + "\n",
                         "--scene BlendokuGame --section 1 --level " + std::to_string(level) + " --seed " +
                             std::to_string(seed));
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -108,7 +108,7 @@ TEST_F(ColourE2E, TheSeedLaysTheTrayOut) {
 TEST_F(ColourE2E, RulesViewOfANewLevelTypeOpensOverTheBoardAndCloses) {
   const std::string shot = (dir / "rules.png").string();
   const std::string script =
-      "wait 2.5\nexpect-active CanvasRoot/BlendokuGuide/panel/okBtn\nexpect-text "
+      e2e::WaitShown("CanvasRoot/BlendokuGuide/panel/okBtn") + "expect-text "
       "CanvasRoot/BlendokuGuide/panel/title "
       "New rule\nscreenshot " +
       shot +
@@ -228,7 +228,7 @@ fs::path OpeningPicture(int section, int level, const std::string& closeRules) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path shot = dir / "tray.png";
-  std::ofstream(dir / "script.txt") << "wait 2.5\n" << closeRules << "screenshot " << shot.string() << "\n";
+  std::ofstream(dir / "script.txt") << e2e::WaitShown(e2e::kGameFrame + "header/txtLevel") << closeRules << "screenshot " << shot.string() << "\n";
   const e2e::AppRun r = e2e::RunApp("--headless --size 540x960 --lang en --online --seed " + std::to_string(kTraySeed) +
                                     " --data-dir " + (dir / "data").string() + " --scene BlendokuGame --section " +
                                     std::to_string(section) + " --level " + std::to_string(level) + " --script " +
@@ -252,10 +252,11 @@ e2e::LevelSolver e2e::ColourSolver() {
   return [types, first](int section, int level) {
     const std::string line = e2e::FileLine(e2e::ContentPath("colour/sections/blendoku_1.json"), level);
     const std::string type = "," + line.substr(0, line.find('|')) + ",";
-    std::string closeRules;
+    // The tray is laid out after the frame shows, its chips growing into place.
+    std::string closeRules = "wait-active " + kChip + "1 20\nwait 1.1\n";
     if (types->find(type) == std::string::npos) {
       *types += type.substr(1);
-      closeRules = "wait-active CanvasRoot/BlendokuGuide/panel/okBtn 3\ntap CanvasRoot/BlendokuGuide/panel/okBtn\nwait 1\n";
+      closeRules += "wait-active CanvasRoot/BlendokuGuide/panel/okBtn 3\ntap CanvasRoot/BlendokuGuide/panel/okBtn\nwait 1\n";
     }
     const bool opening = *first;
     *first = false;

@@ -280,7 +280,7 @@ class CommitKill : public ::testing::Test {
   // unlock reward: a new player's first start, then the store edited as five levels would
   // leave it.
   static void Prepare() {
-    ASSERT_EQ(Wait(Launch(prepared, Script("start", "wait 3\n"), 0)).exitCode, 0);
+    ASSERT_EQ(Wait(Launch(prepared, Script("start", e2e::kHomeShown), 0)).exitCode, 0);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((prepared / "prefs.sqlite").c_str(), &db), SQLITE_OK);
     json root = json::parse(Row(db, "KIVORA_GAMEDATA").value());
@@ -315,7 +315,7 @@ class CommitKill : public ::testing::Test {
     set("KEY_GUIDE_SHOWN_FILL_HOE", 1, "1");
     sqlite3_close(db);
     // The next start announces once that the daily challenge is open; closed here.
-    ASSERT_EQ(Wait(Launch(prepared, Script("announce", "wait 3\ntap CanvasRoot/UnLockDailyMatchView/panel/btnClose\nwait 1\n"), 0)).exitCode, 0);
+    ASSERT_EQ(Wait(Launch(prepared, Script("announce", e2e::WaitShown("CanvasRoot/UnLockDailyMatchView/panel/btnClose") + "tap CanvasRoot/UnLockDailyMatchView/panel/btnClose\nwait 1\n"), 0)).exitCode, 0);
     ASSERT_EQ(Inconsistency(Read(prepared), false), "");
   }
 
@@ -326,7 +326,7 @@ class CommitKill : public ::testing::Test {
   Saved Sweep(const std::string& name, const std::string& script, const std::vector<std::string>& flags = {},
               int slotCoins = 0) {
     const fs::path path = Script(name, script);
-    const fs::path restart = Script("restart", "wait 3\nexpect-active " + kHome + "btnStart\n");
+    const fs::path restart = Script("restart", e2e::WaitShown(kHome + "btnStart"));
     std::set<std::string> states;
     int kills = 0, inconsistent = 0, commits = -1;
     Saved last;
@@ -385,7 +385,7 @@ class CommitKill : public ::testing::Test {
 
 TEST_F(CommitKill, MissionAndUnlockClaimsArePaidWithTheirMarks) {
   // The list opens on its first claimable row: the daily levels first, then the unlock.
-  const std::string script = "wait 2\n"
+  const std::string script = e2e::kHomeShown +
                              "tap " + kHome + "features/cellMission/btnMission\nwait 1\n"
                              "tap " + kMissions + "MissionItemDailyLevelComplete/panelAction/claim\nwait 1.5\n"
                              "tap CanvasRoot/MissionView/header/btnBack\nwait 0.5\n"
@@ -400,7 +400,7 @@ TEST_F(CommitKill, TheDailyResultAndItsVideoArePaidWithTheirMarks) {
   const json record = DailyRecord(prepared);
   ASSERT_TRUE(record.is_object());
   const int easy = record.at("levelInfos").at(0).at("levelId").get<int>();
-  const std::string script = "wait 2\n"
+  const std::string script = e2e::kHomeShown +
                              "tap " + kHome + "features/cellDailyChallenge/btnDailyChallenge\nwait 1\n"
                              "tap " + kDaily + "0\nwait 2\n" + e2e::SolveLevelId(easy) + "wait 2.5\n"
                              "expect-active " + kDailyResult + "btnClose\nwait 1\n"
@@ -414,7 +414,7 @@ TEST_F(CommitKill, ALevelItsMissionCountAndItsLevelUpRewardArePaidTogether) {
   const std::vector<int> ups = e2e::LevelUpsInWorldOne();
   ASSERT_FALSE(ups.empty());
   ASSERT_EQ(ups.front(), kPreparedLevels + 1) << "the prepared player levels up with the next level";
-  const std::string script = "wait 2\n"
+  const std::string script = e2e::kHomeShown +
                              "tap " + kHome + "btnStart\nwait 2\n"
                              "tap CanvasRoot/SectionSelectView/body/trans/content/1\nwait 2\n" +
                              e2e::Solve(e2e::WorldOne()[kPreparedLevels]) + "wait 3.5\n"
@@ -428,7 +428,7 @@ TEST_F(CommitKill, TheSlotMachinesSpinIsPaidWithItsWaitStamp) {
   // The prepared player's timed reward is ready (never taken); with --seed 1 the first spin
   // draws 20 coins. The spin is left to finish, or the dialog is closed while the reels turn.
   ASSERT_EQ(Read(prepared).timedRewardStamp, "");
-  const std::string open = "wait 2\n"
+  const std::string open = e2e::kHomeShown +
                            "tap " + kHome + "features/cellTimeReward/btnTimeReward\nwait 1\n"
                            "expect-active CanvasRoot/SlotView\n"
                            "tap " + kSlot + "panel/panelNewPlayer/btnSpin\n";

@@ -75,7 +75,7 @@ class DailyE2E : public ::testing::Test {
   // Plays the mode's level of the day from the daily view and returns to it.
   std::string PlayMode(int mode) {
     const int uId = DailyRecord().at("levelInfos").at(mode).at("levelId").get<int>();
-    return "tap " + kDaily + std::to_string(mode) + "\nwait 3\nexpect-active CanvasRoot/GameView\n" + SolveId(uId) +
+    return "tap " + kDaily + std::to_string(mode) + "\n" + e2e::WaitShown("CanvasRoot/GameView") + SolveId(uId) +
            "wait 3\nexpect-active " + kResult + "btnClose\nwait 1.5\n";
   }
   static std::string Finish() {
@@ -91,15 +91,14 @@ class DailyE2E : public ::testing::Test {
 
 TEST_F(DailyE2E, EveryModeIsPlayedItsStarCountedOnceAndTheNextDayDrawsAgain) {
   // First start: the day's list is drawn and saved; EASY waits for its first stars.
-  AppRun r = Play("wait 2\n", kDay1);
+  AppRun r = Play(e2e::kHomeShown, kDay1);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json first = DailyRecord();
   ASSERT_EQ(first.at("levelInfos").size(), 4u);
   SetStars(19);
 
   // EASY is open now (the unlock dialog says so once); NORMAL needs one star more.
-  r = Play("wait 3\n"
-           "expect-active CanvasRoot/UnLockDailyMatchView\n"
+  r = Play(e2e::WaitShown("CanvasRoot/UnLockDailyMatchView/panel/btnClose") +
            "tap CanvasRoot/UnLockDailyMatchView/panel/btnClose\n"
            "wait 1\n"
            "tap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\n"
@@ -130,7 +129,7 @@ TEST_F(DailyE2E, EveryModeIsPlayedItsStarCountedOnceAndTheNextDayDrawsAgain) {
 
   // A restart the same day keeps the draw and EASY's star; NORMAL's star opens HARD and HELL.
   SetStars(119);
-  r = Play("wait 3\n"
+  r = Play(e2e::kHomeShown +
            "tap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\n"
            "wait 1\n"
            "expect-active " + kDaily + "0/imgStar\n"
@@ -151,7 +150,7 @@ TEST_F(DailyE2E, EveryModeIsPlayedItsStarCountedOnceAndTheNextDayDrawsAgain) {
   }
 
   // The next day: a new list, nothing done yet.
-  r = Play("wait 3\n"
+  r = Play(e2e::kHomeShown +
            "tap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\n"
            "wait 1\n"
            "expect-inactive " + kDaily + "0/imgStar\n"
@@ -169,7 +168,7 @@ TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
   const std::string frame = "CanvasRoot/GameView/";
   const std::string result = "CanvasRoot/LevelSettleMentView/contObj/";
   // A new player's reward for the open fill game waits: the button shows its badge.
-  std::string script = "wait 3\n"
+  std::string script = e2e::kHomeShown +
                        "expect-active " + kBadge + "\n"
                        "tap CanvasRoot/HomeView/features/cellMission/btnMission\n"
                        "wait 1.5\n" +
@@ -181,8 +180,8 @@ TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
                        "tap CanvasRoot/MissionView/header/btnBack\n"
                        "wait 1\n"
                        "expect-inactive " + kBadge + "\n"
-                       "tap CanvasRoot/HomeView/btnStart\n"
-                       "wait 3\n";
+                       "tap CanvasRoot/HomeView/btnStart\n" +
+                       e2e::WaitBoard(WorldOne()[0]);
   for (int i = 0; i < 3; ++i) {
     script += Solve(WorldOne()[static_cast<size_t>(i)]) + "wait 3\nexpect-active " + result + "btnNext\n";
     if (i < 2) script += "tap " + result + "btnNext\nwait 3\nexpect-active " + frame + "\n";
@@ -191,8 +190,7 @@ TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   // After a restart three levels of today wait to be claimed: badge, claim, coin flight.
-  r = Play("wait 3\n"
-           "expect-active CanvasRoot/UnLockDailyMatchView\n"
+  r = Play(e2e::WaitShown("CanvasRoot/UnLockDailyMatchView/panel/btnClose") +
            "tap CanvasRoot/UnLockDailyMatchView/panel/btnClose\n"
            "wait 1\n"
            "expect-active " + kBadge + "\n"
@@ -216,7 +214,7 @@ TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   // The next day the daily missions start again; the claimed unlock reward stays claimed.
-  r = Play("wait 3\n"
+  r = Play(e2e::kHomeShown +
            "tap CanvasRoot/HomeView/features/cellMission/btnMission\n"
            "wait 1.5\n"
            "expect-text " + kMissions + "MissionItemDailyLevelComplete/bar/progress 0/3\n"
@@ -230,11 +228,11 @@ TEST_F(DailyE2E, AMissionIsCompletedByPlayClaimedAndResetTheNextDay) {
 // A daily record that cannot be written is a failed save: the run says so and a headless run
 // ends with exit status 3, as when the store cannot be written.
 TEST_F(DailyE2E, ADailyRecordThatCannotBeWrittenFailsTheRunsSave) {
-  AppRun r = Play("wait 2\n", kDay1);
+  AppRun r = Play(e2e::kHomeShown, kDay1);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   fs::remove(dir + "/DailyManager");
   fs::create_directories(dir + "/DailyManager/blocked");  // a folder where the record goes
-  r = Play("wait 2\n", kDay1);
+  r = Play(e2e::kHomeShown, kDay1);
   EXPECT_EQ(r.exitCode, 3) << r.output;
   EXPECT_NE(r.output.find("the daily record could not be saved"), std::string::npos) << r.output;
 }

@@ -88,7 +88,7 @@ const std::string kFrame = "CanvasRoot/GameView";
 const std::string kResult = "CanvasRoot/LevelSettleMentView";
 
 std::string Solve(int level, bool undoFirstStep) {
-  std::string script = "wait 2\nexpect-active " + kFrame + "\n";
+  std::string script = e2e::WaitShown(kFrame);
   const auto steps = Steps(level);
   if (undoFirstStep) {
     script += PlayStep(steps.front());
@@ -125,7 +125,7 @@ TEST_F(DotLineE2E, UnsolvedLevelStaysInPlay) {
   ASSERT_GE(level, 0);
   const auto steps = Steps(level);
   ASSERT_GE(steps.size(), 2u);
-  const AppRun r = Play(level, "wait 2\n" + PlayStep(steps.front()) + "wait 3\nexpect-active " + kFrame + "\n");
+  const AppRun r = Play(level, e2e::WaitShown(kFrame) + PlayStep(steps.front()) + "wait 3\nexpect-active " + kFrame + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -140,7 +140,7 @@ TEST_F(DotLineE2E, LevelToolRecordsAndPreviewPlaysTheLevel) {
   // Generator board: dots 188.4 px apart, dot (0, 0) at (163.2, 603.2).
   // Preview board: dots 149.5 px apart, dot (0, 0) at (241, 621).
   const std::string gen = "DotLineLevelGenerator/Canvas/";
-  const std::string script = "wait 1.5\n"
+  const std::string script = e2e::WaitShown(gen + "btnDraw") +
                              "tap " + gen + "btnDraw\n"
                              "tap 163,603\nwait 0.1\ntap 917,603\nwait 0.1\n"
                              "tap " + gen + "btnDraw\n"

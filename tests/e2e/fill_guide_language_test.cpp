@@ -28,8 +28,7 @@ TEST_F(FillGuideLanguage, TheCrossingPageIsInThePlayersLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
     std::filesystem::remove_all(dir / "data");
-    const e2e::AppRun r = RunScript("wait 4\n"
-                                    "expect-active " + page + "pageView/content/pageCross\n"
+    const e2e::AppRun r = RunScript(e2e::WaitShown(page + "pageView/content/pageCross") +
                                     "expect-text " + page + "pageView/content/pageCross/title " + c.title + "\n"
                                     "expect-text " + page + "btnClose/label " + c.ok + "\n",
                                     std::string("--lang ") + c.lang + " --scene FillGame --section 8 --level 0");

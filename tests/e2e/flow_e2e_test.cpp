@@ -54,7 +54,7 @@ TEST_F(FlowE2E, ShippedLevelSolvedByDrawingShowsTheResult) {
   const auto paths = PathsOf(4);
   ASSERT_FALSE(paths.empty());
   const std::string shot = (dir / "flow.png").string();
-  const std::string script = "wait 2\nexpect-active " + kCells + "0\n" + DrawScript(paths, paths.size() - 1) +
+  const std::string script = e2e::WaitShown(kCells + "0") + DrawScript(paths, paths.size() - 1) +
                              "screenshot " + shot + "\n" + DrawScript({paths.back()}, 1) +
                              "wait 3\nexpect-active " + kResult + "btnNext\n";
   const auto r = Play(script, "--scene FlowGamePlay --section 1 --level 4");
@@ -73,8 +73,7 @@ TEST_F(FlowE2E, TheGuideKeepsOnlyItsPathsAndEndsWithTheLevel) {
   ASSERT_GE(first.size(), 3u);
   const std::string start = (dir / "guide-start.png").string(), second = (dir / "guide-second.png").string();
   auto cover = [](int cell) { return kCells + std::to_string(cell) + "/Cover"; };
-  std::string script = "wait 2\n"
-                       "expect-active " + e2e::kGameFrame + "bottom/btnSkip\n"
+  std::string script = e2e::WaitShown(e2e::kGameFrame + "bottom/btnSkip") +
                        "expect-inactive " + e2e::kGameFrame + "bottom/buttons\n"
                        "screenshot " + start + "\n";
   // From the guide's first cell, but not along its path: taken back at the release.
@@ -103,7 +102,7 @@ TEST_F(FlowE2E, SkippingTheGuideBringsThePlayButtonsAndFreeDrawing) {
   const auto paths = PathsOf(0);
   ASSERT_GE(paths.size(), 2u);
   const std::string shot = (dir / "guide-skipped.png").string();
-  const std::string script = "wait 2\n"
+  const std::string script = e2e::WaitShown(e2e::kGameFrame + "bottom/btnSkip") +
                              "tap " + e2e::kGameFrame + "bottom/btnSkip\nwait 1\n"
                              "expect-inactive " + e2e::kGameFrame + "bottom/btnSkip\n"
                              "expect-active " + e2e::kGameFrame + "bottom/buttons\n" +

@@ -114,12 +114,19 @@ struct SaveState {
 
 // The saved state as another process reads it from the store; nullopt while there is none.
 // While the app runs it holds the store's lock, so a watcher reads the main file as it
-// stands, without locks (a read in the middle of a commit may fail and gives nullopt). After
-// a kill the store is opened as the next start opens it: a commit the kill cut short is
-// rolled back from its journal.
+// stands, without locks; a commit is under way while its journal holds anything (the main
+// file may then hold part of it, which a kill rolls back), so such a read gives nullopt, as
+// does a read that fails. After a kill the store is opened as the next start opens it: a
+// commit the kill cut short is rolled back from its journal.
 std::optional<SaveState> ReadStore(const fs::path& dataDir, bool appRunning = false) {
   const std::string path = (dataDir / "prefs.sqlite").string();
   if (!fs::exists(path)) return std::nullopt;
+  auto committing = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(path + "-journal", ec);
+    return !ec && size > 0;
+  };
+  if (appRunning && committing()) return std::nullopt;
   sqlite3* db = nullptr;
   std::optional<SaveState> out;
   const std::string name = appRunning ? "file:" + path + "?immutable=1" : path;
@@ -146,6 +153,7 @@ std::optional<SaveState> ReadStore(const fs::path& dataDir, bool appRunning = fa
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
+  if (appRunning && committing()) return std::nullopt;
   return out;
 }
 
@@ -154,7 +162,7 @@ const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
 // Plays on from `completed` levels to the end of the first world, then idles.
 std::string PlayScript(int completed) {
   const World& w = World::Get();
-  std::string s = "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 3\n";
+  std::string s = e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\nwait 3\n";
   // Past the guided first level, Start leads to the world list, whose world opens its next level.
   if (completed > 0) s += "tap CanvasRoot/SectionSelectView/body/trans/content/1\nwait 3\n";
   const int count = static_cast<int>(w.levels.size());
@@ -265,7 +273,7 @@ TEST(KillTest, KilledAtRandomTheAppLosesNothingAndAlwaysRestarts) {
     // The next start comes up on home and shows what the store holds.
     const fs::path check = dir / "check.txt";
     std::ofstream(check, std::ios::trunc)
-        << "wait 3\nexpect-active CanvasRoot/HomeView\n"
+        << e2e::kHomeShown
         << "expect-text CanvasRoot/HomeView/counters/stars/txtStar " << after.stars << "\n"
         << "expect-text CanvasRoot/HomeView/counters/coins/txtGold " << after.coins << "\n";
     const int rc = RunToEnd(data, check, log);
@@ -400,7 +408,7 @@ TEST(KillTest, KilledAtRandomOverFillTwoModulesAndTheDailyChallengeNothingIsLost
   // seen; the second start shows the daily announcement once, closed here.
   auto prepareDaily = [&](Track& t) {
     t.data = dir / ("daily" + std::to_string(t.round++));
-    std::ofstream(script, std::ios::trunc) << "wait 3\n";
+    std::ofstream(script, std::ios::trunc) << e2e::kHomeShown;
     RunToEnd(t.data, script, log, clock);
     sqlite3* db = nullptr;
     sqlite3_open((t.data / "prefs.sqlite").c_str(), &db);
@@ -410,7 +418,8 @@ TEST(KillTest, KilledAtRandomOverFillTwoModulesAndTheDailyChallengeNothingIsLost
                  "('KEY_GUIDE_SHOWN_FILL_HOE', 1, 1);",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    std::ofstream(script, std::ios::trunc) << "wait 3\ntap CanvasRoot/UnLockDailyMatchView/panel/btnClose\nwait 1\n";
+    std::ofstream(script, std::ios::trunc) << e2e::WaitShown("CanvasRoot/UnLockDailyMatchView/panel/btnClose")
+                                           << "tap CanvasRoot/UnLockDailyMatchView/panel/btnClose\nwait 1\n";
     RunToEnd(t.data, script, log, clock);
     t.base = ReadMixed(t.data).value_or(MixedState{});
   };
@@ -438,7 +447,7 @@ TEST(KillTest, KilledAtRandomOverFillTwoModulesAndTheDailyChallengeNothingIsLost
     } else if (which == 1) {
       const size_t n = kSudokuFirst + static_cast<size_t>(before.sudoku);
       std::stringstream pieces(e2e::FileLine(std::string(KIVORA_SOURCE_DIR) + "/content/sudoku/sections/sudoku_1.json", static_cast<int>(n)));
-      play = "wait 2\n";
+      play = e2e::WaitShown("Sudoku/Canvas/Board/group/r8c8");
       int k2 = 0;
       for (std::string piece; std::getline(pieces, piece, '|'); ++k2)
         if (std::stoi(piece) > 10)
@@ -456,7 +465,7 @@ TEST(KillTest, KilledAtRandomOverFillTwoModulesAndTheDailyChallengeNothingIsLost
         prepareDaily(t);
         before = t.base;
       }
-      play = "wait 3\ntap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\nwait 1\n";
+      play = e2e::kHomeShown + "tap CanvasRoot/HomeView/features/cellDailyChallenge/btnDailyChallenge\nwait 1\n";
       for (size_t m = 0; m < before.dailyComplete.size(); ++m)
         if (!before.dailyComplete[m])
           play += "tap CanvasRoot/DailyView/body/modeList/card" + std::to_string(m) + "\nwait 3\n" +
@@ -485,7 +494,7 @@ TEST(KillTest, KilledAtRandomOverFillTwoModulesAndTheDailyChallengeNothingIsLost
     // daily mode as complete.
     const fs::path check = dir / "check.txt";
     std::ofstream(check, std::ios::trunc)
-        << "wait 3\nexpect-active CanvasRoot/HomeView\n"
+        << e2e::kHomeShown
         << "expect-text CanvasRoot/HomeView/counters/stars/txtStar " << after.stars << "\n"
         << "expect-text CanvasRoot/HomeView/counters/coins/txtGold " << after.coins << "\n";
     const int rc = RunToEnd(t.data, check, log, clock);

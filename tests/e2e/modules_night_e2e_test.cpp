@@ -24,7 +24,7 @@ bool Near(Rgb c, Rgb want, int tolerance) {
 }
 bool Light(Rgb c) { return c.r > 0xC8 && c.g > 0xC8 && c.b > 0xC8; }
 
-const std::string kNightOn = "wait 3\n" + e2e::kNightModeOn;
+const std::string kNightOn = e2e::kHomeShown + e2e::kNightModeOn;
 
 class ModulesNightE2E : public e2e::ModuleE2E {
  protected:
@@ -34,16 +34,17 @@ class ModulesNightE2E : public e2e::ModuleE2E {
 TEST_F(ModulesNightE2E, BoardsTakeThePanelColourByNight) {
   struct Case {
     const char* scene;
+    const char* board;  // an object that shows once the board is built
     int x, y;  // a point of the board's panel on the 1080 x 1920 screen (level 6 of section 1)
     Rgb night;
   };
   const std::vector<Case> cases = {
-      {"NumberLinkGame", 300, 1200, {0x44, 0x50, 0x6F}},   // between the number lattice's places
-      {"DotLineGame", 300, 1200, {0x44, 0x50, 0x6F}},      // between the dots
-      {"TangramLevelLoader", 540, 700, {0x44, 0x50, 0x6F}},  // the board's panel between cells
-      {"plumber_play", 100, 500, {0x44, 0x50, 0x6F}},       // the board's rim
-      {"BlendokuGame", 20, 1000, {0x26, 0x30, 0x4B}},       // the screen beside the panels
-      {"Sudoku", 98, 475, {0x44, 0x50, 0x6F}},             // the empty top-left cell
+      {"NumberLinkGame", "NumberLinkGame/Canvas/Board/numberPanel", 300, 1200, {0x44, 0x50, 0x6F}},   // between the number lattice's places
+      {"DotLineGame", "CanvasRoot/GameView", 300, 1200, {0x44, 0x50, 0x6F}},      // between the dots
+      {"TangramLevelLoader", "TangramLevelLoader/PiecePanel/Piece0", 540, 700, {0x44, 0x50, 0x6F}},  // the board's panel between cells
+      {"plumber_play", "plumber_play/Canvas/Board/0x0x0", 100, 500, {0x44, 0x50, 0x6F}},       // the board's rim
+      {"BlendokuGame", "BlendokuGame/Canvas/root/content/selectArea/item1", 20, 1000, {0x26, 0x30, 0x4B}},       // the screen beside the panels
+      {"Sudoku", "Sudoku/Canvas/Board/group/r8c8", 98, 475, {0x44, 0x50, 0x6F}},             // the empty top-left cell
   };
   // Every board by day first, then night mode is switched on once and every board again.
   for (bool night : {false, true}) {
@@ -54,7 +55,7 @@ TEST_F(ModulesNightE2E, BoardsTakeThePanelColourByNight) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.scene) + (night ? " by night" : " by day"));
       const std::string shot = (dir / (std::string(c.scene) + (night ? "-night" : "-day") + ".png")).string();
-      const e2e::AppRun r = RunScript("wait 3\nscreenshot " + shot + "\n",
+      const e2e::AppRun r = RunScript(e2e::WaitShown(c.board) + "screenshot " + shot + "\n",
                                       std::string("--scene ") + c.scene + " --section 1 --level 5");
       ASSERT_EQ(r.exitCode, 0) << r.output;
       auto img = engine::Image::LoadPng(shot);

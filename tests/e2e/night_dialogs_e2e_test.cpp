@@ -51,7 +51,7 @@ TEST(NightDialogs, TheFreeCoinsBodyTextIsReadableByDayAndAtNight) {
   const std::string day = (dir / "day.png").string(), night = (dir / "night.png").string();
   const std::string open = "tap CanvasRoot/HomeView/counters/coins/btnAddGold\nwait 2\n"
                            "expect-active CanvasRoot/FreeHintView/panel/txtInfo\n";
-  std::ofstream(dir / "script.txt") << "wait 3\n" + open + "screenshot " + day + "\n" +
+  std::ofstream(dir / "script.txt") << e2e::kHomeShown + open + "screenshot " + day + "\n" +
                                            "tap CanvasRoot/FreeHintView/panel/btnClose\nwait 1.5\n"
                                            "tap CanvasRoot/HomeView/header/btnSetting\nwait 2\n"
                                            "tap CanvasRoot/SettingView/cardSwitches/rowNightMode/switch\nwait 1\n"

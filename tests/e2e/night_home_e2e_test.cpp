@@ -92,7 +92,7 @@ TEST(NightHome, HeaderTilesAndFreeCoinsPanelAreWhiteByDayAndDarkAtNight) {
       "expect-active CanvasRoot/VideoView/panel/btnWatch\n";
   const std::string closeOffer = "tap CanvasRoot/VideoView/panel/btnClose\nwait 1.5\n";
   const std::string card = "expect-text CanvasRoot/HomeView/scroll/viewport/content/FILL/contUnlock/cont/";
-  const e2e::AppRun r = run.Play("wait 3\n" + card + "worldsCaption Worlds\n" + card + "levelsCaption Levels\n" +
+  const e2e::AppRun r = run.Play(e2e::kHomeShown + card + "worldsCaption Worlds\n" + card + "levelsCaption Levels\n" +
                                  "screenshot " + run.Png("home-day") + "\n" + openOffer + "screenshot " +
                                  run.Png("offer-day") + "\n" + closeOffer + kNightOn + "screenshot " +
                                  run.Png("home-night") + "\n" + openOffer + "screenshot " + run.Png("offer-night") + "\n");
@@ -123,7 +123,7 @@ TEST(NightHome, DailyAndMissionBackButtonsAndHonourCardsAreDarkAtNight) {
            "screenshot " + run.Png("honour-" + mode) + "\n"
            "tap CanvasRoot/HonorView/panel/btnClose\nwait 1.5\n";
   };
-  const e2e::AppRun r = run.Play("wait 3\n" + visit("day") + kNightOn + visit("night"));
+  const e2e::AppRun r = run.Play(e2e::kHomeShown + visit("day") + kNightOn + visit("night"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   for (const char* view : {"daily", "mission"}) {
     auto day = run.Load(std::string(view) + "-day"), night = run.Load(std::string(view) + "-night");

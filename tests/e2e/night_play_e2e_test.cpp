@@ -65,7 +65,7 @@ constexpr int kFaceX = 260, kFaceY = 940;
 constexpr int kBarRow = 1772;
 
 std::string LevelAndPause(bool night, const std::string& level, const std::string& pause) {
-  return "wait 3\n" + (night ? kNightOn : std::string()) +
+  return e2e::kHomeShown + (night ? kNightOn : std::string()) +
          "tap CanvasRoot/HomeView/btnStart\n"
          "wait 3\n"
          "screenshot " + level + "\n"
@@ -110,9 +110,7 @@ int PausePinkPixels(const engine::Image& img) {
 
 // The first level (a guide level, without reset and hint) solved, its result's Next tapped.
 std::string ToLevelTwo() {
-  return "wait 3\n"
-         "tap CanvasRoot/HomeView/btnStart\n"
-         "wait 3\n" +
+  return e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\n" + e2e::WaitBoard(e2e::WorldOne()[0]) +
          e2e::Solve(e2e::WorldOne()[0]) +
          "wait 3\n"
          "tap CanvasRoot/LevelSettleMentView/contObj/btnNext\n"
@@ -175,7 +173,7 @@ std::vector<int> BarMargins(const engine::Image& image) {
 }
 
 TEST_F(NightPlay, TheBottomBarButtonsShareOneMargin) {
-  const AppRun r = Play("wait 3\n" + kNightOn + "tap CanvasRoot/HomeView/btnStart\nwait 3\nscreenshot " + Shot("guide") +
+  const AppRun r = Play(e2e::kHomeShown + kNightOn + "tap CanvasRoot/HomeView/btnStart\nwait 3\nscreenshot " + Shot("guide") +
                         "\n" + e2e::Solve(e2e::WorldOne()[0]) +
                         "wait 3\n"
                         "tap CanvasRoot/LevelSettleMentView/contObj/btnNext\n"

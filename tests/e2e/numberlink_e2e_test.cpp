@@ -102,7 +102,7 @@ TEST_F(NumberLinkE2E, ShippedLevelSolvedByDragsEndsOnTheLevelResult) {
   const int size = record.at("size").get<int>();
   const auto bridges = Bridges(record);
   ASSERT_GE(bridges.size(), 3u);
-  std::string script = "wait 2\nexpect-active " + kFrame + "\n";
+  std::string script = e2e::WaitShown(kFrame);
   // Half the bridges, a picture of the board in play, then the rest.
   const size_t half = bridges.size() / 2;
   script += DragLines(size, std::vector<Bridge>(bridges.begin(), bridges.begin() + static_cast<long>(half)));
@@ -121,7 +121,7 @@ TEST_F(NumberLinkE2E, UnsolvedLevelStaysInPlay) {
   const auto& record = Section().at("list").at(level);
   auto bridges = Bridges(record);
   bridges.pop_back();
-  const AppRun r = Play(level, "wait 2\n" + DragLines(record.at("size").get<int>(), bridges) +
+  const AppRun r = Play(level, e2e::WaitShown(kFrame) + DragLines(record.at("size").get<int>(), bridges) +
                                    "wait 2\nexpect-active " + kFrame + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
@@ -129,7 +129,7 @@ TEST_F(NumberLinkE2E, UnsolvedLevelStaysInPlay) {
 TEST_F(NumberLinkE2E, GuideLevelZeroIsSolvedByOneDrag) {
   // The first section's level 0 plays the guide board: 3 by 3, numbers at (0,1) and (2,1).
   const AppRun r =
-      Play(0, "wait 2\ndrag " + Cell(3, 0, 1) + " " + Cell(3, 2, 1) + " over 0.4\nwait 3\nexpect-inactive " +
+      Play(0, e2e::WaitShown(kFrame) + "drag " + Cell(3, 0, 1) + " " + Cell(3, 2, 1) + " over 0.4\nwait 3\nexpect-inactive " +
                   kFrame + "\nexpect-active " + kResult + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
@@ -154,7 +154,7 @@ TEST_F(NumberLinkE2E, LevelToolSavesEditsAndPreviewPlaysTheLevel) {
   const double genTop = 960 - 20 - 492 + 30, previewTop = 960 - 120 - 492 + 30;
   const std::string gen = "Canvas/";
   std::string script =
-      "wait 1.5\n"
+      e2e::WaitShown(gen + "btnGenerate") +
       "tap " +
       gen +
       "btnGenerate\nwait 0.5\n"

@@ -103,9 +103,9 @@ class OneStrokeE2E : public e2e::ModuleE2E {
   e2e::AppRun Play(int chapter, int index, int undoAt, const std::string& shotName) {
     const Level l = LoadLevel(chapter, index);
     EXPECT_FALSE(l.steps.empty());
-    std::string script = "wait 2\nexpect-active " + kNodes + std::to_string(l.steps[0]) + "\n";
-    for (int i = 0; i < l.features; ++i)
-      script += "tap CanvasRoot/OnestrokeUserGuideView/panel/btnClose\nwait 0.8\n";
+    const std::string close = "CanvasRoot/OnestrokeUserGuideView/panel/btnClose";
+    std::string script = e2e::WaitShown(kNodes + std::to_string(l.steps[0]));
+    for (int i = 0; i < l.features; ++i) script += "wait-active " + close + " 3\ntap " + close + "\nwait 0.8\n";
     std::string body = Solve(l, undoAt);
     if (!shotName.empty()) {
       // The picture is taken just before the last drag.
@@ -193,9 +193,10 @@ TEST_F(OneStrokeE2E, EditorSavesALevelThatThePlaySceneLoadsAndWins) {
   std::stringstream script;
   script << make.rdbuf();
   const fs::path shot = dir / "authored.png";
-  script << "tap OneStrokeLevelGenerator/Canvas/PlayArea/Buttons/btnPlay\nwait 2\n"
-         << "expect-active " << kNodes << "30\nexpect-active " << kNodes << "31\nexpect-active " << kNodes << "40\n"
-         << "tap CanvasRoot/OnestrokeUserGuideView/panel/btnClose\nwait 0.8\n"  // the page on lines to pass twice
+  const std::string close = "CanvasRoot/OnestrokeUserGuideView/panel/btnClose";
+  script << "tap OneStrokeLevelGenerator/Canvas/PlayArea/Buttons/btnPlay\n" << e2e::WaitShown(kNodes + "30")
+         << "expect-active " << kNodes << "31\nexpect-active " << kNodes << "40\n"
+         << "wait-active " << close << " 3\ntap " << close << "\nwait 0.8\n"  // the page on lines to pass twice
          << "screenshot " << shot.string() << "\n"
          << "drag " << kNodes << "30 " << kNodes << "31 " << kNodes << "40 " << kNodes << "31 " << kNodes << "40 over 1.5\n"
          << "wait 3\nexpect-active " << kResult << "btnNext\n";
@@ -283,7 +284,7 @@ TEST_F(OneStrokeE2E, AnIntroPageOfALevelReachedByNextShows) {
   const std::string guide = "CanvasRoot/OnestrokeUserGuideView";
   const std::string close = guide + "/panel/btnClose";
   const fs::path shot = dir / "next-intro.png";
-  std::string script = "wait 2\n";
+  std::string script = e2e::WaitShown(kNodes + std::to_string(from.steps[0]));
   for (int i = 0; i < from.features; ++i) script += "wait-active " + close + " 3\ntap " + close + "\nwait 0.8\n";
   // The view's object goes when it closes: a dump tells whether it is there.
   const fs::path before = dir / "before.txt", closed = dir / "closed.txt", later = dir / "later.txt";

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/run_app.h"
+
 namespace e2e {
 
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -23,7 +25,8 @@ inline std::string ReadText(const std::filesystem::path& path) {
 inline std::string SolveScript(const nlohmann::json& l, int* taps) {
   const int n = l.at("MaxCell").get<int>();
   std::ostringstream s;
-  s << "wait 1\n";
+  // The board is built once the level's section is read: the script waits for its first cell.
+  s << WaitShown("plumber_play/Canvas/Board/0x0x0");
   *taps = 0;
   for (const auto& p : l.at("Pipes")) {
     const int kind = p.at("PipeNumber").get<int>();

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Prefs.h"
 #include "tests/e2e/run_app.h"
 #include "tests/e2e/world_one.h"
@@ -69,7 +71,7 @@ TEST_F(Rewards17, TheSlotMachinePaysWhatItShowsAndItsTimedRewardComesBack) {
   EXPECT_TRUE(fs::exists(out / "slot-before.png"));
   EXPECT_TRUE(fs::exists(out / "slot-after.png"));
   // One minute short of the interval (240 minutes) the countdown still runs.
-  r = Play("wait 3\nexpect-active CanvasRoot/HomeView/features/cellTimeReward/txtTimeObject\n", "--clock " + ClockAt(started, 239));
+  r = Play(e2e::kHomeShown + "expect-active CanvasRoot/HomeView/features/cellTimeReward/txtTimeObject\n", "--clock " + ClockAt(started, 239));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   r = Play(Script("rewards17_ready_again.txt"), "--clock " + ClockAt(started, 241));
   EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -83,19 +85,46 @@ TEST_F(Rewards17, TheSlotMachinesExtraSpinVideoShowsTheAdPanel) {
 }
 
 TEST_F(Rewards17, TheHonoursViewShowsTheTierAndEachGamesProgress) {
-  const std::string start =
-      "wait 3\n"
-      "tap CanvasRoot/HomeView/btnStart\n"
-      "wait 3\n" +
-      e2e::Solve(e2e::WorldOne()[0]) + "wait 3\n";
+  const std::string start = e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\n" + e2e::WaitBoard(e2e::WorldOne()[0]) +
+                            e2e::Solve(e2e::WorldOne()[0]) + "wait 3\n";
   const e2e::AppRun r = Play(Script("rewards17_honor.txt", start));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(fs::exists(out / "honours.png"));
 }
 
+// A player two experience points short of level 3 (the second honour tier) finishes a level:
+// the level-up's reward is taken without its video, the next level's frame comes in, and its
+// honour button celebrates the tier crossed since home showed the first one.
+TEST_F(Rewards17, TheInGameHonourButtonCelebratesATierCrossedDuringPlay) {
+  ASSERT_EQ(Play(e2e::kHomeShown).exitCode, 0);
+  ASSERT_TRUE(engine::Prefs::Open((dir / "data" / "prefs.sqlite").string()));
+  nlohmann::json save = nlohmann::json::parse(engine::Prefs::GetString("KIVORA_GAMEDATA", "{}"));
+  save["player"]["Level"] = 2;
+  save["player"]["Exp"] = 98;  // level 3 costs 100; a beginner level pays 10
+  ASSERT_TRUE(engine::Prefs::SetString("KIVORA_GAMEDATA", save.dump()));
+  engine::Prefs::Close();
+  const std::string result = "CanvasRoot/LevelSettleMentView/contObj/";
+  const std::string honour = "CanvasRoot/GameView/extras/btnHonor/";
+  const std::string play = e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\n" + e2e::WaitBoard(e2e::WorldOne()[0]) +
+                           "expect-inactive " + honour + "honorChangeParticle\n" + e2e::Solve(e2e::WorldOne()[0]) +
+                           e2e::WaitShown(result + "rewardPanel/box/btnNoThanks") + "tap " + result +
+                           "rewardPanel/box/btnNoThanks\n" + e2e::WaitBoard(e2e::WorldOne()[1]) +
+                           // Once the frame's entry has ended (the result gone first).
+                           "wait-active " + honour + "honorChangeParticle 5\n"
+                           "wait 1.5\nscreenshot " + (out / "honour-change.png").string() + "\n";
+  const e2e::AppRun r = Play(play);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // The level and the tier shown are kept: the next entry celebrates nothing.
+  const e2e::AppRun again = Play(e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\nwait 3\n"
+                                 "tap CanvasRoot/SectionSelectView/body/trans/content/1\n" +
+                                 e2e::WaitShown("CanvasRoot/GameView/extras/btnHonor") + "wait 1.5\n"
+                                 "expect-inactive " + honour + "honorChangeParticle\n");
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+}
+
 TEST_F(Rewards17, AWorldTrialRunsOutInsideTheGame) {
   // A first start makes the store; then world 1 is put on trial as an earlier install left it.
-  ASSERT_EQ(Play("wait 2\n").exitCode, 0);
+  ASSERT_EQ(Play(e2e::kHomeShown).exitCode, 0);
   ASSERT_TRUE(engine::Prefs::Open((dir / "data" / "prefs.sqlite").string()));
   ASSERT_TRUE(engine::Prefs::SetString("KEY_GAME_TEMP_UNLOCK_SECTION_DATA", R"(["1"])"));
   engine::Prefs::Close();

@@ -21,6 +21,8 @@ using e2e::Level;
 using e2e::LevelUpsInWorldOne;
 using e2e::RunApp;
 using e2e::Solve;
+using e2e::WaitBoard;
+using e2e::WaitShown;
 using e2e::WorldOne;
 
 const std::string kResult = "CanvasRoot/LevelSettleMentView/contObj/";
@@ -50,14 +52,10 @@ class Road : public ::testing::Test {
 };
 
 // Start-up, the guided first level, the result and Next.
-const std::string kStart =
-    "wait 3\n"
-    "expect-active CanvasRoot/HomeView\n"
-    "expect-text CanvasRoot/HomeView/counters/coins/txtGold 100\n"
-    "tap CanvasRoot/HomeView/btnStart\n"
-    "wait 3\n"
-    "expect-active " + kFrame + "\n"
-    "expect-text " + kFrame + "header/txtLevel Beginner - 1\n";
+const std::string kStart = e2e::kHomeShown +
+                           "expect-text CanvasRoot/HomeView/counters/coins/txtGold 100\n"
+                           "tap CanvasRoot/HomeView/btnStart\n" +
+                           WaitBoard(WorldOne()[0]) + "expect-text " + kFrame + "header/txtLevel Beginner - 1\n";
 
 TEST_F(Road, ANewPlayerIsLedIntoTheFirstLevelAndItsResultPaysAndMovesOn) {
   std::string script = kStart + Solve(WorldOne()[0]) +
@@ -118,9 +116,7 @@ TEST_F(Road, WorldOneLevelByLevelThenHomeAndASecondStartResumes) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   // A second start on the same data: the progress and the coins are kept.
-  r = Play("wait 3\n"
-           "expect-active CanvasRoot/HomeView\n"
-           "expect-text CanvasRoot/HomeView/counters/stars/txtStar 20\n");
+  r = Play(e2e::kHomeShown + "expect-text CanvasRoot/HomeView/counters/stars/txtStar 20\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -143,11 +139,11 @@ TEST_F(Road, APausedLevelGoesHomeAndAReplayPaysCoinsWithoutAStar) {
 
   // Level 1 again, from the level grid of the pause dialog: the replay pays the coins but
   // no second star.
-  script = "wait 3\n"
+  script = e2e::kHomeShown +
            "tap CanvasRoot/HomeView/btnStart\n"  // past the guide: the world list
            "wait 3\n"
-           "tap CanvasRoot/SectionSelectView/body/trans/content/1\n"  // the current world's next level
-           "wait 3\n"
+           "tap CanvasRoot/SectionSelectView/body/trans/content/1\n" +  // the current world's next level
+           WaitShown(kFrame + "bottom/btnPause") +
            "tap " + kFrame + "bottom/btnPause\n"
            "wait 1.5\n"
            "tap CanvasRoot/PauseView/panel/btnLevelSelect\n"

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/run_app.h"
 #include "tests/engine/prefs_fixture.h"
 
 namespace {
@@ -175,7 +176,7 @@ TEST_F(SaveFailure, AFileSizeLimitFailsTheWritesInsteadOfKillingTheApp) {
 // saved, and the run says that it met a save problem and saved in the end.
 TEST_F(SaveFailure, WritesKeptOnAFullDiskAreSavedWhenRoomReturns) {
   const fs::path script = dir / "play.txt";
-  std::ofstream(script) << "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 15\n";
+  std::ofstream(script) << e2e::kHomeShown << "tap CanvasRoot/HomeView/btnStart\nwait 15\n";
   const fs::path log = dir / "second.log";
   const pid_t pid = Launch(Common() + " --script " + script.string(), log, {.fileSizeLimit = 8192});
   EXPECT_TRUE(WaitUntil([&] { return Bytes(log).find("failed") != std::string::npos; })) << Bytes(log);
@@ -212,7 +213,7 @@ TEST_F(SaveFailure, AReadOnlyDataFolderShowsTheStoredProgressAndSaysSoOnce) {
 
   const std::string saved = Bytes(Store());
   const fs::path script = dir / "check.txt";
-  std::ofstream(script) << "wait 3\nexpect-active CanvasRoot/HomeView\n"
+  std::ofstream(script) << e2e::kHomeShown
                         << "expect-text CanvasRoot/HomeView/counters/coins/txtGold 777\n";
   fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -228,11 +229,15 @@ TEST_F(SaveFailure, AReadOnlyDataFolderShowsTheStoredProgressAndSaysSoOnce) {
 // before it changes anything; the first goes on saving.
 TEST_F(SaveFailure, ASecondCopyIsToldTheStoreIsInUse) {
   const fs::path script = dir / "idle.txt";
-  std::ofstream(script) << "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 12\n";
+  std::ofstream(script) << e2e::kHomeShown << "tap CanvasRoot/HomeView/btnStart\nwait 12\n";
   const fs::path firstLog = dir / "first-copy.log";
   const pid_t first = Launch(Common() + " --script " + script.string(), firstLog);
   EXPECT_TRUE(WaitUntil([&] { return StoreLocked(Store()); }));
+  // The first copy is held while the second starts, so that it still holds the store when the
+  // second copy's wait for the lock runs out, however fast the first one would have ended.
+  ASSERT_EQ(::kill(first, SIGSTOP), 0);
   const AppRun second = RunApp(Common() + " --frames 30", dir / "second-copy.log");
+  ASSERT_EQ(::kill(first, SIGCONT), 0);
   EXPECT_EQ(second.exitCode, 4) << second.output;
   EXPECT_EQ(Count(second.output, "kivora: the progress in " + Store().string() + " is in use by another copy"), 1u)
       << second.output;
@@ -258,7 +263,7 @@ TEST_F(SaveFailure, AStoreThatVanishesDuringTheRunIsWrittenAgain) {
       {"folder removed", [this] { fs::remove_all(dir / "data"); }, false},
   };
   const fs::path script = dir / "idle.txt";
-  std::ofstream(script) << "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 12\n";
+  std::ofstream(script) << e2e::kHomeShown << "tap CanvasRoot/HomeView/btnStart\nwait 12\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path log = dir / (std::string(c.name) + ".log");

@@ -73,7 +73,7 @@ TEST_F(SceneFlagTest, FillGameShowsTheChosenLevelInItsFrame) {
 
 TEST_F(SceneFlagTest, WorksWithAScriptAndAScreenshot) {
   const auto script = dir / "s.txt";
-  std::ofstream(script) << "wait 1\nexpect-text txtLevel Regular - 2\ntap btnPause\nwait 0.5\n";
+  std::ofstream(script) << e2e::WaitShown("txtLevel") << "expect-text txtLevel Regular - 2\ntap btnPause\nwait 0.5\n";
   const auto shot = dir / "shot.png";
   auto r = RunApp(Common() + " --scene FillGame --section 2 --level 1 --script " + script.string() +
                   " --screenshot " + shot.string());

@@ -54,7 +54,7 @@ std::string SectionScript(const SectionRun& run, const CatalogueSection& section
   const e2e::LevelSolver solve = run.solver();
   auto title = [&](int level) { return section.name + " - " + std::to_string(level + 1); };
   const int last = section.count - 1;
-  std::string script = "wait 2.5\nexpect-text " + kTitle + title(first) + "\n";
+  std::string script = e2e::WaitShown(e2e::kGameFrame + "header/txtLevel") + "expect-text " + kTitle + title(first) + "\n";
   for (int level = first;; ++level) {
     script += solve(run.section, level);
     if (level < last) {

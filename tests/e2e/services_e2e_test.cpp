@@ -65,7 +65,7 @@ TEST_F(ServicesE2e, FocusLossWritesTheNotificationFileAndFocusGainClearsIt) {
   EXPECT_TRUE(noActive);
   // The next start cancels what is pending.
   const fs::path quiet = dir / "quiet.txt";
-  std::ofstream(quiet) << "wait 3\nexpect-notifications 0\n";
+  std::ofstream(quiet) << e2e::kHomeShown << "expect-notifications 0\n";
   const e2e::AppRun again = Run(quiet);
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_EQ(nlohmann::json::parse(ReadText(dir / "data" / "notifications.json")).at("notifications").size(), 0u);
@@ -73,11 +73,7 @@ TEST_F(ServicesE2e, FocusLossWritesTheNotificationFileAndFocusGainClearsIt) {
 
 TEST_F(ServicesE2e, AShareFromTheLevelResultWritesTheCardAndCopiesTheText) {
   const std::string start =
-      "wait 3\n"
-      "expect-active CanvasRoot/HomeView\n"
-      "tap CanvasRoot/HomeView/btnStart\n"
-      "wait 3\n"
-      "expect-active CanvasRoot/GameView\n";
+      e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\n" + e2e::WaitBoard(e2e::WorldOne()[0]);
   const fs::path script = dir / "share.txt";
   std::ofstream(script) << start << e2e::Solve(e2e::WorldOne()[0]) << ReadText(Script("services_share_result.txt"));
   const fs::path shot = dir / "result.png";

@@ -57,7 +57,7 @@ TEST_F(ShellMinor, WorldOneFinishedShowsItsBadgeOverTheListThenFireworksAndTheNe
   const std::vector<int> levelUps = e2e::LevelUpsInWorldOne();
   const auto& levels = e2e::WorldOne();
   ASSERT_EQ(levels.size(), 20u);
-  std::string script = "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 3\n";
+  std::string script = e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\n" + e2e::WaitBoard(levels[0]);
   for (size_t i = 0; i < levels.size(); ++i) {
     script += e2e::Solve(levels[i]) + "wait 3.5\n";
     // The star of a first completion has reached the counter before anything is tapped.
@@ -97,7 +97,7 @@ TEST_F(ShellMinor, WorldOneFinishedShowsItsBadgeOverTheListThenFireworksAndTheNe
 
   // A replay of the first level of the finished world: the ring shows the world (100 %), not
   // the level's place in it (5 %), and the star counter stays at the total.
-  r = Play("wait 3\n" + e2e::Solve(levels[0]) +
+  r = Play(e2e::WaitBoard(levels[0]) + e2e::Solve(levels[0]) +
                "wait 3\n"
                "expect-text " + kResult + "badge/textProgress 100%\n"
                "expect-text " + kResult + "counters/stars/txtStar 20\n",

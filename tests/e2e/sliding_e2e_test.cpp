@@ -74,7 +74,7 @@ std::string SolveScript(int level, const std::string& shot = "") {
   const std::string moves = Moves(line);
   EXPECT_FALSE(moves.empty()) << "tools/sliding_solve gave nothing for " << line;
   EXPECT_NE(moves, "none");
-  std::string script = "wait 2\nexpect-active UnblockMeGame/Canvas/Board/blocks/target\n";
+  std::string script = e2e::WaitShown("UnblockMeGame/Canvas/Board/blocks/target");
   std::stringstream items(moves);
   std::string item;
   while (items >> item) {

@@ -51,7 +51,7 @@ TEST_F(SudokuE2E, ShippedLevelSolvedByTapsShowsTheResult) {
   for (int k = 0; k < 81; ++k)
     if (values[static_cast<size_t>(k)] > 10) open.push_back(k);
   ASSERT_GT(open.size(), 4u);
-  std::string script = "wait 2\nexpect-active " + Cell(80) + "\n";
+  std::string script = e2e::WaitShown(Cell(80));
   const std::string shot = (dir / "sudoku.png").string();
   // A wrong digit first, in conflict with a given of its row, for the picture; then put right.
   const int first = open.front();
@@ -77,7 +77,8 @@ TEST_F(SudokuE2E, AuthoringSceneSavesAUniquePuzzleLine) {
   const std::string shot = (dir / "authoring.png").string();
   const fs::path file = dir / "data" / "data.txt";
   const std::string buttons = "SudokuGen/Canvas/Buttons/";
-  const std::string script = "wait 1\nexpect-text SudokuGen/Canvas/Count/input/txtInput 44\n"
+  const std::string script = e2e::WaitShown("SudokuGen/Canvas/Count/input/txtInput") +
+                             "expect-text SudokuGen/Canvas/Count/input/txtInput 44\n"
                              "tap " + buttons + "btnSave\nwait 0.2\n"
                              "expect-text SudokuGen/Canvas/message Dig a puzzle first\n"
                              "tap " + buttons + "btnGenEnd\nwait 0.2\nexpect-active SudokuGen/Canvas/Board/Grid/r8c8\n"

@@ -127,10 +127,7 @@ class TangramE2E : public e2e::ModuleE2E {
 TEST_F(TangramE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
   const std::string shot = (dir / "tangram-level.png").string();
   std::string script =
-      "wait 3\n"
-      "expect-active TangramLevelLoader/PiecePanel/Piece0\n"
-      "expect-text " +
-      kFrame + "header/txtLevel Regular - 6\n";
+      e2e::WaitShown("TangramLevelLoader/PiecePanel/Piece0") + "expect-text " + kFrame + "header/txtLevel Regular - 6\n";
   const auto lines = SolveLines(2, 5);
   ASSERT_GE(lines.size(), 4u);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -147,7 +144,8 @@ TEST_F(TangramE2E, ALevelIsSolvedByDraggingAndItsResultShowsOnceThenNext) {
 // A hint puts a piece on its place carrying the hint texture; the others carry their overlays.
 TEST_F(TangramE2E, AHintedPieceCarriesTheHintTexture) {
   const std::string shot = (dir / "tangram-hint.png").string();
-  const std::string script = "wait 3\ntap " + kFrame + "bottom/buttons/btnHint\nwait 1\nscreenshot " + shot + "\n";
+  const std::string hint = kFrame + "bottom/buttons/btnHint";
+  const std::string script = e2e::WaitShown(hint) + "tap " + hint + "\nwait 1\nscreenshot " + shot + "\n";
   const AppRun r = Play(script, "--scene TangramLevelLoader --section 2 --level 5");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   KeepScreen(shot, "tangram-hint.png");
@@ -155,7 +153,8 @@ TEST_F(TangramE2E, AHintedPieceCarriesTheHintTexture) {
 
 TEST_F(TangramE2E, TheGuideLevelShowsTheHandAndIsSolvedPieceByPiece) {
   const std::string shot = (dir / "tangram-guide.png").string();
-  std::string script = "wait 4.3\nscreenshot " + shot + "\n";
+  // The picture a few seconds in, as the guide shows the first move.
+  std::string script = e2e::WaitShown("TangramLevelLoader/PiecePanel/Piece0") + "wait 3.1\nscreenshot " + shot + "\n";
   for (const auto& line : SolveLines(1, 0)) script += line;
   script += "wait 3\n";
   script += "expect-active " + kResult + "btnNext\n";
@@ -173,7 +172,7 @@ TEST_F(TangramE2E, TheEditorDrawsMarksAndSavesALevel) {
   };
   const std::string P = "TangramLevelEditor/TangramEditorCanvas/panelModify/";
   const std::string shot = (dir / "tangram-editor.png").string();
-  std::string script = "wait 1\nexpect-text " + P + "level 当前修改序号: 1\n";
+  std::string script = e2e::WaitShown(P + "level") + "expect-text " + P + "level 当前修改序号: 1\n";
   const int clicks[][2] = {{0, 0}, {0, 10}, {4, 10}, {4, 0}, {0, 0}, {4, 0}, {4, 10}, {10, 0}, {4, 0},
                            {4, 10}, {10, 10}, {10, 0}, {4, 10}, {6, 2}};
   for (const auto& c : clicks) script += "tap " + node(c[0], c[1]) + "\nwait 0.1\n";
@@ -202,7 +201,7 @@ TEST_F(TangramE2E, ASectionWithoutLevelsOpensAnEmptyBoard) {
   // decipher): the board opens empty and the run says why.
   std::filesystem::create_directories(dir / "data" / "Data" / "leveldata");
   std::ofstream(dir / "data" / "Data" / "leveldata" / "tangram_1.data") << "not a ciphered section\n";
-  const AppRun r = Play("wait 2\nexpect-active TangramLevelLoader/TangramCanvas/PlayArea\n",
+  const AppRun r = Play("wait-active TangramLevelLoader/TangramCanvas/PlayArea 20\n",
                         "--scene TangramLevelLoader --section 1 --level 0");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("section TANGRAM_1 does not read"), std::string::npos) << r.output;

@@ -73,7 +73,7 @@ TEST_F(UnrollE2E, ShippedLevelSolvedBySlides) {
   const auto slides = Solutions().at(static_cast<size_t>(level));
   const std::string shots =
       std::getenv("KIVORA_UNROLL_SHOTS") ? std::getenv("KIVORA_UNROLL_SHOTS") : dir.string();
-  std::string script = "wait 2\nexpect-active " + kFrame + "\nscreenshot " + shots + "/unroll-start.png\n";
+  std::string script = e2e::WaitShown(kFrame) + "screenshot " + shots + "/unroll-start.png\n";
   script += Slides(slides, 4);
   script += "wait 0.6\nscreenshot " + shots + "/unroll-rolling.png\n";
   script += "wait 3\nexpect-inactive " + kFrame + "\nexpect-active " + kResult + "\nscreenshot " + shots +
@@ -85,7 +85,7 @@ TEST_F(UnrollE2E, ShippedLevelSolvedBySlides) {
 
 TEST_F(UnrollE2E, GuideLevelPlayedThroughItsTwoSlides) {
   // Cells 9 -> 8, then 10 -> 14 of the 4 x 4 guide level.
-  std::string script = "wait 2\nexpect-active " + kFrame + "\n";
+  std::string script = e2e::WaitShown(kFrame);
   script += Slides({{9, 8}}, 4) + "wait 0.3\n" + Slides({{10, 14}}, 4);
   script += "wait 3.5\nexpect-inactive " + kFrame + "\nexpect-active " + kResult + "\n";
   const AppRun r = Play(0, script);
@@ -97,7 +97,7 @@ TEST_F(UnrollE2E, UnsolvedLevelStaysInPlay) {
   ASSERT_GT(level, 0);
   auto slides = Solutions().at(static_cast<size_t>(level));
   slides.resize(1);  // one slide of the many the level needs
-  const AppRun r = Play(level, "wait 2\n" + Slides(slides, 4) + "wait 3\nexpect-active " + kFrame + "\n");
+  const AppRun r = Play(level, e2e::WaitShown(kFrame) + Slides(slides, 4) + "wait 3\nexpect-active " + kFrame + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -111,7 +111,7 @@ namespace {
 TEST_F(UnrollE2E, LevelToolMakesSavesAndPreviewsALevel) {
   const std::string gen = "UnrollBallLevelGenerator/Canvas/";
   const std::string script =
-      "wait 1\n"
+      e2e::WaitShown(gen + "btnFill") +
       "tap " +
       gen + "btnFill\nexpect-text " + gen +
       "toast 请先生成点\n"
@@ -144,7 +144,8 @@ TEST_F(UnrollE2E, LevelToolMakesSavesAndPreviewsALevel) {
       "toast 关卡数据重复\n"
       "tap " +
       gen +
-      "btnPreview\nwait 2\n"
+      "btnPreview\n" +
+      e2e::WaitShown("UnrollBallLevelPreview/Canvas/textLevel") +
       "expect-text UnrollBallLevelPreview/Canvas/textLevel Level:1/1\n"
       "tap UnrollBallLevelPreview/Canvas/btnHint\nwait 0.5\n";
   const AppRun r =

@@ -57,12 +57,8 @@ int ConfettiPixels(const engine::Image& img) {
 constexpr int kFrames = 12;
 
 TEST_F(WindowShape, AWideWindowShowsTheScreenWholeAndALevelIsFinishedByDraggingWithItsCelebration) {
-  std::string script =
-      "wait 3\n"
-      "tap CanvasRoot/HomeView/btnStart\n"
-      "wait 3\n"
-      "expect-active CanvasRoot/GameView\n" +
-      e2e::Solve(e2e::WorldOne()[0]) + "wait 0.3\n";
+  std::string script = e2e::kHomeShown + "tap CanvasRoot/HomeView/btnStart\n" + e2e::WaitBoard(e2e::WorldOne()[0]) +
+                       e2e::Solve(e2e::WorldOne()[0]) + "wait 0.3\n";
   // The result comes 0.4 s after the board fills and plays its particles 0.25 s later.
   for (int i = 0; i < kFrames; ++i) script += "frames 4\nscreenshot " + Shot(i) + "\n";
   script += "wait 2\n"
@@ -102,7 +98,7 @@ TEST_F(WindowShape, OnlyWindowsWiderThanNineBySixteenGetBars) {
   for (const Case& c : {Case{"600x800", 600, 800, true}, Case{"1200x1600", 1200, 1600, true},
                         Case{"720x1280", 720, 1280, false}, Case{"1080x2400", 1080, 2400, false}}) {
     SCOPED_TRACE(c.size);
-    const AppRun r = Play(c.size, "wait 3\nexpect-active CanvasRoot/HomeView\n", "--screenshot " + Shot(0));
+    const AppRun r = Play(c.size, e2e::kHomeShown, "--screenshot " + Shot(0));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto img = engine::Image::LoadPng(Shot(0));
     ASSERT_TRUE(img);

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/run_app.h"
+
 namespace e2e {
 
 struct Level {
@@ -33,6 +35,13 @@ inline const std::vector<Level>& WorldOne() {
 }
 
 // A drag through the cells of a level's stored answer.
+// Script lines that wait for a level's board: its first cell on the answer path shown.
+inline std::string WaitBoard(const Level& level) {
+  const int cell = level.answer.front();
+  return WaitShown("FillGame/FillCanvas/Board/UIGroup/" + std::to_string(cell / level.length) + "," +
+                   std::to_string(cell % level.length));
+}
+
 inline std::string Solve(const Level& level) {
   std::string line = "drag";
   for (int cell : level.answer)

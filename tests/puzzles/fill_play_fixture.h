@@ -28,6 +28,7 @@
 #include "puzzles/fill/FillUserGuideView.h"
 #include "puzzles/fill/FillVertexUI.h"
 #include "puzzles/fill/rules/FillGraphBuilder.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 namespace filltest {
 
@@ -118,6 +119,7 @@ class BusRecorder {
 
 class FillPlayTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   explicit FillPlayTest(engine::testing::TestAppOptions options = {}) : app(options) {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();

@@ -22,6 +22,7 @@
 #include "framework/ui/ContextManager.h"
 #include "framework/ui/UIManager.h"
 #include "game/Game.h"
+#include "puzzles/fill/FillLevelManager.h"
 #include "rewards/unlock/UIQueueTempData.h"
 #include "services/report/ReportError.h"
 #include "shell/dialogs/LauncherView.h"
@@ -41,6 +42,7 @@ inline void ResetRun() {
   OUIEventManager::Instance()->ResetForTests();
   GameData::ResetForTests();
   LevelManager::ResetForTests();
+  FillLevelManager::ResetForTests();  // the fill puzzle's position and mode (daily or not)
   Orvo::GameConfig::ResetForTests();
   vantor::VantorConfig::ResetForTests();
   Orvo::PatchManager::ResetForTests();

@@ -5,6 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Ui.h"
 #include "framework/LogUtil.h"
+#include "framework/text/TextComponents.h"
 #include "framework/ui/ViewComponents.h"
 #include "puzzles/fill/FillLineConnector.h"
 #include "puzzles/flow_onestroke/flow/FlowGameController.h"
@@ -13,6 +14,7 @@
 #include "puzzles/flow_onestroke/flow/editor/Generator.h"
 #include "puzzles/flow_onestroke/flow/editor/UIContoller.h"
 #include "shell/guide/GuideHand.h"
+#include "shell/settings/SettingsRegistration.h"
 #include "shell/widgets/ShellWidgets.h"
 
 void RegisterFlowModule() {
@@ -20,6 +22,8 @@ void RegisterFlowModule() {
   RegisterFrameworkViewComponents();
   RegisterShellWidgetComponents();
   RegisterGuideHandComponents();
+  RegisterShellSettingsComponents();  // the skin colours of night mode
+  RegisterTextComponents();           // the captions are MultiText
   engine::ComponentRegistry::Register<FillLineConnector>("FillLineConnector");
   engine::ComponentRegistry::Register<flow::VertexUI>("FlowVertexUI");
   engine::ComponentRegistry::Register<FlowGameController>("FlowGameController");

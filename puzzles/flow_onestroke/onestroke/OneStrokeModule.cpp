@@ -7,12 +7,14 @@
 #include "engine/render/Shapes.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Ui.h"
+#include "framework/text/TextComponents.h"
 #include "framework/ui/ViewComponents.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeLevelLoader.h"
 #include "puzzles/flow_onestroke/onestroke/OneStrokeViews.h"
 #include "puzzles/flow_onestroke/onestroke/OnestrokeUserGuideView.h"
 #include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
 #include "shell/guide/GuideHand.h"
+#include "shell/settings/SettingsRegistration.h"
 #include "shell/widgets/ShellWidgets.h"
 
 namespace {
@@ -47,6 +49,8 @@ void RegisterOneStrokeModule() {
   RegisterFrameworkViewComponents();
   RegisterShellWidgetComponents();
   RegisterGuideHandComponents();
+  RegisterShellSettingsComponents();  // the skin colours of night mode
+  RegisterTextComponents();           // the captions are MultiText
   engine::ComponentRegistry::Register<OneStrokeAreaUtils>("OneStrokeAreaUtils");
   engine::ComponentRegistry::Register<OneStrokeNodeController>("OneStrokeNodeController");
   engine::ComponentRegistry::Register<OneStrokeNodeLines>("OneStrokeNodeLines");

@@ -11,6 +11,7 @@
 #include "puzzles/lines/unroll/UnrollBallGameController.h"
 #include "puzzles/lines/unroll/tools/UnrollTools.h"
 #include "shell/guide/GuideHand.h"
+#include "shell/settings/SettingsRegistration.h"
 
 void RegisterUnrollBallModule() {
   using namespace UnrollBall;
@@ -18,6 +19,7 @@ void RegisterUnrollBallModule() {
   engine::world::RegisterComponents();
   RegisterFrameworkViewComponents();
   RegisterTextComponents();
+  RegisterShellSettingsComponents();  // the skin colours of night mode
   RegisterGuideHandComponents();
   engine::ComponentRegistry::Register<LineCommon::BoardCameraLayer>("BoardCameraLayer");
   engine::ComponentRegistry::Register<SquareItem>("SquareItem");

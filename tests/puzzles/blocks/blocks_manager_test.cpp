@@ -9,6 +9,7 @@
 #include "puzzles/shapes/blocks/BlocksAreaUtils.h"
 #include "puzzles/shapes/blocks/BlocksLevelManager.h"
 #include "tests/puzzles/blocks/blocks_play_fixture.h"
+#include "tests/puzzles/common/other_scene.h"
 
 namespace blockstest {
 namespace {
@@ -89,7 +90,9 @@ TEST_F(BlocksManager, PlayGameRebuildsInPlaceOrLoadsTheScene) {
   EXPECT_EQ(loader(), before) << "no scene load";
   EXPECT_EQ(loader()->level()->cellsStatusArray, (std::vector<int32_t>{1, 2, 1, 2}));
 
-  engine::SceneManager::LoadScene("Loading");
+  // From another scene the play scene is loaded.
+  const OtherScene other;
+  ASSERT_TRUE(other.Load());
   app.StepFrames(1);
   manager.playGame(2, 0, GameInfo::MODE::Normal);
   for (int i = 0; i < 20 && engine::SceneManager::activeSceneName() != "BlocksLevelLoader"; ++i)

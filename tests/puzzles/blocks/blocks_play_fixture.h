@@ -36,11 +36,18 @@ namespace blockstest {
 
 class BlocksPlayTest : public puzzletest::ModulePlayTest {
  protected:
-  BlocksPlayTest() : ModulePlayTest(&RegisterBlocksModule) {
+  // The board's cell count and the held finger are the module's own state: every test starts
+  // from the 9 x 9 layout with no finger down, whatever an earlier test played.
+  BlocksPlayTest() : ModulePlayTest(&RegisterBlocksModule, &ResetModuleState) {
     BlocksLevelLoader::completionHandler = [this] { ++completions; };
   }
   ~BlocksPlayTest() override {
     BlocksLevelLoader::completionHandler = nullptr;
+  }
+
+  static void ResetModuleState() {
+    BlocksAreaMath::CELL_COUNT = 9;
+    BlocksPieceController::fingerIndex = BlocksPieceController::kNoFinger;
   }
 
   // Replaces the built-in text of section `section` (1 or 2) with a chapter of these levels.

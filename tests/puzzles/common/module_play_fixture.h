@@ -24,6 +24,7 @@
 #include "framework/ClientVersion.h"
 #include "framework/LogUtil.h"
 #include "framework/events/UIEvent.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 namespace puzzletest {
 
@@ -53,6 +54,7 @@ struct Completions : EventCount {
 
 class ModulePlayTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   // `registerModule` registers the module; `resetModule` (when given) resets the module's own
   // level state, right after the level flow's, at the start and at the end.
   explicit ModulePlayTest(const std::function<void()>& registerModule, std::function<void()> resetModule = nullptr)

@@ -15,6 +15,7 @@
 #include "framework/events/UIEvent.h"
 #include "puzzles/flow_onestroke/flow/editor/Generator.h"
 #include "puzzles/flow_onestroke/flow/editor/UIContoller.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 void RegisterFlowModule();
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 class FlowEditorTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   FlowEditorTest() {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();

@@ -26,6 +26,7 @@
 #include "puzzles/flow_onestroke/flow/FlowUnfillTipView.h"
 #include "shell/guide/GuideHand.h"
 #include "tests/puzzles/colour/colour_catalogue.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 void RegisterFlowModule();
 
@@ -35,6 +36,7 @@ using Vertex = flow::Graph::Vertex;
 
 class FlowPlayTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   FlowPlayTest() {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();

@@ -37,6 +37,7 @@
 #include "shell/guide/GuideHand.h"
 #include "puzzles/flow_onestroke/onestroke/editor/OneStrokeLevelGenerator.h"
 #include "tests/puzzles/common/board_extent.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 void RegisterOneStrokeModule();
 
@@ -53,6 +54,7 @@ const char* kHole = R"({"1":{"0":{"1":0,"2":[1]},"1":{"1":1,"2":[0],"4":3},"3":{
 
 class OneStrokePlayTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   OneStrokePlayTest() {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();

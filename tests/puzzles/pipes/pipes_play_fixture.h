@@ -24,6 +24,7 @@
 #include "puzzles/pipes/PipesModule.h"
 #include "puzzles/pipes/PlumberLevelManager.h"
 #include "tests/data/config_fixtures.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 namespace pipestest {
 
@@ -54,6 +55,7 @@ inline Ls_Pipe Level(int id, std::vector<Ls_Point> points, std::vector<int> sour
 
 class PipesPlayTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   PipesPlayTest() {
     before_ = std::filesystem::current_path();
     // The level editor keeps its file in the working directory: each test runs in its own

@@ -1,4 +1,5 @@
 // The play board: loading, taps, completion, hint, reset, and what a bad record does.
+#include "tests/puzzles/common/other_scene.h"
 #include "tests/puzzles/pipes/pipes_play_fixture.h"
 
 #include "puzzles/pipes/PipeViews.h"
@@ -172,7 +173,8 @@ TEST_F(PipesPlay, RegistriesArePrunedWhenTheSceneGoes) {
   Open(Row(1));
   EXPECT_EQ(PipePoint::PipePoints().size(), 25u);
   EXPECT_EQ(EmptyPipeComponent::mCaches().size(), 25u);
-  engine::SceneManager::LoadScene("Loading");
+  const OtherScene other;
+  ASSERT_TRUE(other.Load());
   app.StepFrames(2);
   EXPECT_TRUE(PipePoint::PipePoints().empty());
   EXPECT_TRUE(EmptyPipeComponent::mCaches().empty());

@@ -18,6 +18,7 @@
 #include "framework/events/UIEvent.h"
 #include "puzzles/colour_sliding_sudoku/sliding/UmGameController.h"
 #include "puzzles/colour_sliding_sudoku/sliding/UmLevelManager.h"
+#include "tests/puzzles/common/unknown_types_guard.h"
 
 void RegisterSlidingBlockModule();
 
@@ -25,6 +26,7 @@ namespace {
 
 class SlidingPlayTest : public ::testing::Test {
  protected:
+  UnknownComponentTypes unknownTypes;  // first: checked after everything else has gone
   SlidingPlayTest() {
     ClientVersion::SetIsTestClient(true);
     LogUtil::ResetForTests();

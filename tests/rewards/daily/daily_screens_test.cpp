@@ -8,6 +8,7 @@
 #include "rewards/tasks/TaskDataDailyVideo.h"
 #include "rewards/unlock/RewardVideo.h"
 #include "shell/dialogs/CommonContexts.h"
+#include "shell/game/GameContext.h"
 #include "tests/rewards/mission/mission_fixture.h"
 
 namespace {
@@ -27,6 +28,16 @@ class DailyScreens : public mission_test::Missions {
     Orvo::ContextManager::Instance()->Push(std::make_shared<DailyContext>());
     app.StepSeconds(0.5);
     return View<DailyView>(Orvo::UIType::DailyView);
+  }
+  // A tap as the player makes it, at the object's centre.
+  void Tap(const std::string& path) {
+    std::string error;
+    EXPECT_TRUE(app.driver().Tap(path, &error)) << error;
+    app.StepFrames(1);
+  }
+  bool Shown(const std::string& path) {
+    const engine::GameObject* g = app.driver().FindTarget(path);
+    return g && g->activeInHierarchy();
   }
   void SetStars(int stars) { GameData::GetPlayerData()->AddStar(stars - GameData::GetPlayerData()->GetAllStar()); }
   DailyManager* daily = nullptr;
@@ -79,14 +90,31 @@ TEST_F(DailyScreens, TappingADoneOrLockedModeStartsNothing) {
   EXPECT_EQ(LevelManager::getManager()->GetGameInfo().mode, GameInfo::MODE::Normal);
 }
 
-TEST_F(DailyScreens, OfflineTapOffersTheNoNetworkDialog) {
+// Offline, a tap on an open card offers the no-network dialog: its close leaves the player on
+// the daily view, its confirm starts the card's match anyway.
+TEST_F(DailyScreens, OfflineTapOffersTheNoNetworkDialogWhoseConfirmStartsTheMatch) {
+  const std::string dialog = "CanvasRoot/NetworkErrorView/panel/";
   SetStars(3);
-  DailyView* view = OpenDaily();
   app.SetReachable(false);
-  view->dailyItems[0]->StartGame();
-  app.StepSeconds(0.5);
-  auto* dialog = dynamic_cast<NetworkErrorContext*>(Top());
-  ASSERT_NE(dialog, nullptr);
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "confirm" : "close");
+    ASSERT_NE(OpenDaily(), nullptr);
+    Tap("CanvasRoot/DailyView/body/modeList/card0");
+    ASSERT_TRUE(StepUntil([] { return dynamic_cast<NetworkErrorContext*>(Top()) != nullptr; }, 2));
+    ASSERT_TRUE(StepUntil([&] { return Shown(dialog + "btnPlay"); }, 2));
+    app.StepSeconds(0.5);  // the dialog's entry
+    EXPECT_EQ(LevelManager::getManager()->GetGameInfo().mode, GameInfo::MODE::Normal) << "nothing starts before the answer";
+    Tap(dialog + (confirm ? "btnPlay" : "btnClose"));
+    app.StepSeconds(1.5);
+    if (!confirm) {
+      EXPECT_EQ(LevelManager::getManager()->GetGameInfo().mode, GameInfo::MODE::Normal);
+      EXPECT_TRUE(dynamic_cast<DailyContext*>(Top()));
+      Orvo::ContextManager::Instance()->Pop(Orvo::UIType::DailyView);
+      app.StepSeconds(0.5);
+    }
+  }
+  EXPECT_EQ(LevelManager::getManager()->GetGameInfo().mode, GameInfo::MODE::Daily);
+  EXPECT_TRUE(dynamic_cast<GameContext*>(Top()));
   app.SetReachable(true);
 }
 

@@ -207,7 +207,12 @@ TEST_F(Notifications, TheLevelUpTextShowsTheMissingShareInPercent) {
 }
 
 TEST_F(Notifications, AMissingSectionLeavesItsConditionOutAndASecondInitializeKeepsTheTable) {
-  data->pushMission.reset();
+  // The run's settings outlive the test: the section is put back when it ends.
+  struct Restore {
+    ServerData* data;
+    decltype(ServerData::pushMission) section;
+    ~Restore() { data->pushMission = std::move(section); }
+  } restore{data, std::move(data->pushMission)};
   Rebuild();
   const auto& table = manager->GetNotificationConditions();
   ASSERT_EQ(table.size(), 5u);
