@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -126,6 +128,37 @@ bool Files::WriteAllAtomic(const fs::path& path, std::span<const uint8_t> bytes)
   }
   SyncFolder(dir);
   return true;
+}
+
+int Files::RemoveStaleTemps(const fs::path& path) {
+  const std::string prefix = path.filename().string();
+  if (prefix.empty()) return 0;
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const size_t at = name.rfind(".tmp-");
+    if (name.rfind(prefix, 0) != 0 || at == std::string::npos || at < prefix.size()) continue;
+    // ".tmp-<pid>-<n>", both decimal.
+    const std::string tail = name.substr(at + 5);
+    const size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size() ||
+        tail.find_first_not_of("0123456789-") != std::string::npos || tail.find('-', dash + 1) != std::string::npos ||
+        dash > 9)
+      continue;
+    const long pid = std::stol(tail.substr(0, dash));
+    if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still run
+    std::error_code rm;
+    if (it->is_regular_file(rm) && fs::remove(it->path(), rm)) {
+      Log::Warningf("files: removed '{}', left by a write of process {} that ended before it finished",
+                    it->path().string(), pid);
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 bool Files::WriteAll(const fs::path& path, std::string_view text) {

@@ -26,6 +26,10 @@ class Files {
 
   static bool WriteAllAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
   static bool WriteAllAtomic(const std::filesystem::path& path, std::string_view text);
+  // Removes the temporary files WriteAllAtomic left beside path (and beside files whose names
+  // start with path's) when the process that wrote them is gone: a kill in the middle of a
+  // write leaves "<name>.tmp-<pid>-<n>". Returns how many were removed.
+  static int RemoveStaleTemps(const std::filesystem::path& path);
   // Writes a file in place (for outputs such as screenshots, which may name a device or a
   // pipe); false, logged, when any write or the close fails.
   static bool WriteAll(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -132,7 +132,7 @@ bool Platform::Init(PlatformOptions options) {
   else Screen::ClearSafeArea();
   SetReachabilityOverride(options.reachabilityOverride);
   InvalidateReachabilityCache();
-  if (options.logToFile && ok) Log::SetFile((fs::path(dir) / "kivora.log").string());
+  if (options.logToFile && ok) Log::SetFile((fs::path(dir) / kLogFileName).string());
   if (!ok) Log::Errorf("platform: the data folder '{}' cannot be created; nothing will be saved", dir);
   return ok;
 }

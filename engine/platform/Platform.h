@@ -48,6 +48,8 @@ struct PlatformOptions {
 
 class Platform {
  public:
+  // The log's file name in the data folder.
+  static constexpr const char* kLogFileName = "kivora.log";
   // Returns false (and logs) when the data folder cannot be created; the other services
   // still work, writes into the folder will fail and be logged.
   static bool Init(PlatformOptions options = {});
