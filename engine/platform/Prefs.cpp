@@ -108,19 +108,32 @@ struct Identity {
   bool sizeKnown = false;
 };
 
-Identity IdentityOf(const std::string& path) {
+// SQLite's own handle of the open store's file. The store reads its file through it: closing
+// another descriptor of the file would drop the process's locks on it (POSIX locks).
+sqlite3_file* StoreFile(sqlite3* db) {
+  sqlite3_file* f = nullptr;
+  if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+    return nullptr;
+  return f;
+}
+
+// Reads n bytes at offset from the disk through the handle (not SQLite's cache of pages);
+// past the end reads zeros.
+bool ReadFromDisk(sqlite3_file* f, void* out, size_t n, sqlite3_int64 offset) {
+  const int rc = f->pMethods->xRead(f, out, static_cast<int>(n), offset);
+  return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// The identity of the file at path; its header is read through db's handle of it.
+Identity IdentityOf(const std::string& path, sqlite3* db) {
   Identity id;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return id;
   struct stat st {};
-  if (::fstat(fd, &st) == 0) {
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.size = st.st_size;
-    // A file shorter than a header keeps zeros in the rest, as a later read of it would.
-    if (::pread(fd, id.header.data(), id.header.size(), 0) >= 0) id.known = id.sizeKnown = true;
-  }
-  ::close(fd);
+  sqlite3_file* f = StoreFile(db);
+  if (!f || ::stat(path.c_str(), &st) != 0) return id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.size = st.st_size;
+  if (ReadFromDisk(f, id.header.data(), id.header.size(), 0)) id.known = id.sizeKnown = true;
   return id;
 }
 
@@ -358,7 +371,7 @@ OpenResult TryOpen(const std::string& path) {
     return schema;
   }
   if (!path.empty()) {
-    store->file = IdentityOf(path);
+    store->file = IdentityOf(path, store->db);
     // An earlier version's shared-memory index only mirrored its WAL, which is gone now.
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(path + "-shm", ec))) Files::Delete(path + "-shm");
@@ -617,6 +630,8 @@ void CutBack(const std::string& path) {
 // A copy in memory of what the file at path holds, for a store that cannot be written (a
 // read-only folder or file): the main file with its WAL's committed frames applied. Null
 // when the file cannot be read or holds no store.
+std::unique_ptr<Store> CopyOf(std::vector<uint8_t> image, const std::string& path, std::string& error);
+
 std::unique_ptr<Store> ReadCopy(const std::string& path, std::string& error) {
   auto main = Files::ReadAllBytes(path);
   if (!main) {
@@ -645,6 +660,11 @@ std::unique_ptr<Store> ReadCopy(const std::string& path, std::string& error) {
         image.resize(size_t{pages} * pageSize);
     }
   }
+  return CopyOf(std::move(image), path, error);
+}
+
+// A store in memory holding the database image (null when it holds no readable store).
+std::unique_ptr<Store> CopyOf(std::vector<uint8_t> image, const std::string& path, std::string& error) {
   if (image.size() >= 100 && image[18] == 2) image[18] = image[19] = 1;  // no WAL in memory
   auto store = std::make_unique<Store>();
   store->path = path;
@@ -697,8 +717,17 @@ std::string Vanished(const Store& s);
 void ReadBackLocked() {
   if (!gStore || !gStore->fileBacked()) return;
   std::string damage = Vanished(*gStore);
-  if (std::string error; damage.empty() && !ReadCopy(gStore->path, error))
-    damage = std::string(kDamagedInPlace) + ": " + error;
+  if (damage.empty()) {
+    sqlite3_file* f = StoreFile(gStore->db);
+    sqlite3_int64 size = 0;
+    std::vector<uint8_t> bytes;
+    if (f && f->pMethods->xFileSize(f, &size) == SQLITE_OK && size >= 0 && size <= (sqlite3_int64{1} << 30)) {
+      bytes.resize(static_cast<size_t>(size));
+      if (!ReadFromDisk(f, bytes.data(), bytes.size(), 0)) bytes.clear();
+    }
+    if (std::string error; !bytes.empty() && !CopyOf(std::move(bytes), gStore->path, error))
+      damage = std::string(kDamagedInPlace) + ": " + error;
+  }
   if (damage.empty()) return;
   WriteAgain(damage);
   CommitLocked("saving", "the store written again");
@@ -833,7 +862,7 @@ std::string Vanished(const Store& s) {
   if (st.st_dev != s.file.dev || st.st_ino != s.file.ino) return "it was replaced by another file";
   if (s.file.sizeKnown && st.st_size != s.file.size) return "it was changed by another program";
   if (s.file.sizeKnown) {
-    const Identity now = IdentityOf(s.path);
+    const Identity now = IdentityOf(s.path, s.db);
     if (now.known && now.dev == s.file.dev && now.ino == s.file.ino && now.header != s.file.header)
       return std::string(kDamagedInPlace) + ": its header changed";
   }
@@ -989,7 +1018,7 @@ bool CommitLocked(const char* what, const std::string& key) {
   // above is not taken for it (the store's writes went to the file it holds open), so the next
   // check sees it and writes the store again.
   if (!s->path.empty()) {
-    const Identity now = IdentityOf(s->path);
+    const Identity now = IdentityOf(s->path, s->db);
     if (now.known && (!s->file.known || (now.dev == s->file.dev && now.ino == s->file.ino))) s->file = now;
   }
   if (gFailing) Log::Warningf("prefs: the writes kept after a failure are saved now in '{}'", s->path);
