@@ -496,3 +496,54 @@ TEST_F(PrefsDamageTest, TwoCopiesStartedAtOnceNeverBothLose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same damage met at two starts (the damaged store, or an empty store beside an earlier
+// version's WAL, put back as a restore from a backup would) is kept aside once; temporary
+// copies a killed process left are removed at the open, those of a live process kept.
+TEST_F(PrefsDamageTest, TheSameDamageIsKeptAsideOnceAndDeadTemporariesGo) {
+  Env env{root, store};
+  ASSERT_TRUE(SeedStore(env, Seed::Killed));
+  OverwriteInPlace(env.store, Noise);
+  const std::string damaged = Bytes(env.store);
+  for (int start = 0; start < 2; ++start) {
+    std::ofstream(env.store, std::ios::binary | std::ios::trunc) << damaged;
+    Files::Delete(env.journal());
+    EXPECT_TRUE(Prefs::Open(env.store));
+    EXPECT_NE(Prefs::SaveProblem().find("a copy was kept"), std::string::npos) << Prefs::SaveProblem();
+    Prefs::Close();
+    EXPECT_EQ(AsideFiles().size(), 1u) << "start " << start;
+  }
+  for (const auto& name : AsideFiles()) fs::remove(root / name);
+
+  ASSERT_TRUE(Files::Delete(env.store));
+  ASSERT_TRUE(SeedStore(env, Seed::LegacyWal));
+  Truncate(env.store, 0);
+  const std::string wal = Bytes(env.wal());
+  for (int start = 0; start < 2; ++start) {
+    std::ofstream(env.store, std::ios::binary | std::ios::trunc);
+    std::ofstream(env.wal(), std::ios::binary | std::ios::trunc) << wal;
+    EXPECT_TRUE(Prefs::Open(env.store));
+    EXPECT_EQ(Prefs::GetInt("p7", -1), 7);
+    Prefs::Close();
+    EXPECT_EQ(AsideFiles().size(), 2u) << "start " << start << ": one copy of the store and its WAL";
+  }
+
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(WaitFor(gone), 0);
+  const fs::path dead = root / ("prefs.sqlite.corrupt-1.tmp-" + std::to_string(gone) + "-0");
+  const fs::path deadToo = root / ("prefs.sqlite.tmp-" + std::to_string(gone) + "-3");
+  const fs::path live = root / ("prefs.sqlite.corrupt-1.tmp-" + std::to_string(::getppid()) + "-0");
+  const fs::path other = root / ("DailyManager.tmp-" + std::to_string(gone) + "-0");
+  for (const auto& p : {dead, deadToo, live, other}) std::ofstream(p) << "part of a copy";
+  EXPECT_TRUE(Prefs::Open(env.store));
+  Prefs::Close();
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(deadToo));
+  EXPECT_TRUE(fs::exists(live)) << "its writer still runs";
+  EXPECT_TRUE(fs::exists(other)) << "not the store's";
+}
+
+}  // namespace
