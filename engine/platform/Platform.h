@@ -58,6 +58,9 @@ class Platform {
 
   // The data folder (absolute, no trailing slash).
   static const std::string& persistentDataPath();
+  // Whether the data folder held the log of an earlier run (not empty) when Init ran: a
+  // folder an earlier run used.
+  static bool earlierRun();
   // The default data folder for the current environment ($XDG_DATA_HOME, $HOME).
   static std::string DefaultDataDir();
 

@@ -513,20 +513,14 @@ bool HasBytes(const std::string& path) {
   return !ec && size > 0;
 }
 
-// Whether the store's folder holds files a run of the app leaves (anything but the store's
-// own files and the log, which this run has opened already).
+// Whether an earlier run of the app used the store's folder: it left its log there (for the
+// data folder, before this run opened it).
 bool EarlierRunLeftFiles(const std::string& path) {
-  const fs::path p(path);
-  const std::string store = p.filename().string();
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
   std::error_code ec;
-  for (fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code kind;
-    if (!it->is_regular_file(kind) || name.rfind(store, 0) == 0 || name == Platform::kLogFileName) continue;
-    return true;
-  }
-  return false;
+  if (Platform::initialized() && fs::equivalent(folder, Platform::persistentDataPath(), ec) && !ec)
+    return Platform::earlierRun();
+  return HasBytes((folder / Platform::kLogFileName).string());
 }
 
 // Whether another process holds the store: its folder's lock, or SQLite's lock bytes on the

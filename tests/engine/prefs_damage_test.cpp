@@ -308,16 +308,18 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
        [](const Env& e) {
          Files::Delete(e.store);
          Files::Delete(e.journal());
-         std::ofstream(e.dir / "DailyManager") << "{}";
+         std::ofstream(e.dir / "kivora.log") << "[info] an earlier run\n";
        },
        nullptr, nullptr, nullptr, false, false, true, true, false},
       {"store empty beside the files of an earlier run", Seed::Killed,
        [](const Env& e) {
          Truncate(e.store, 0);
-         std::ofstream(e.dir / "analytics_events.jsonl") << "{}\n";
+         std::ofstream(e.dir / "kivora.log") << "[info] an earlier run\n";
        },
        nullptr, nullptr, nullptr, false, false, true, true, false},
-      {"no store, a first start", Seed::None, none, nullptr, nullptr, nullptr, false, false, true, false, false},
+      {"no store beside other files, a first start", Seed::None,
+       [](const Env& e) { std::ofstream(e.dir / "script.txt") << "wait 1\n"; }, nullptr, nullptr, nullptr, false,
+       false, true, false, false},
       {"earlier version's WAL, sound", Seed::LegacyWal, none, nullptr, nullptr, nullptr, false, true, true,
        false, false},
       {"earlier version's WAL, started again after a checkpoint", Seed::LegacyWalRestarted, none, nullptr,
