@@ -390,6 +390,9 @@ std::string AsideName(const std::string& path) {
 
 bool HasBytes(const std::string& path);
 
+// No store is larger: a file beyond it is not read whole (a sparse file of gigabytes).
+constexpr uintmax_t kLargestCopy = uintmax_t{1} << 30;
+
 constexpr const char* kSideFiles[] = {"", "-wal", "-journal"};
 
 // Whether two files hold the same bytes; an empty or missing file holds none.
@@ -399,7 +402,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
   const uintmax_t na = ea ? 0 : sa, nb = eb ? 0 : sb;
   if (na != nb) return false;
   if (na == 0) return true;
-  if (na > (uintmax_t{1} << 30)) return false;
+  if (na > kLargestCopy) return false;
   return Files::ReadAllBytes(a) == Files::ReadAllBytes(b);
 }
 
@@ -460,6 +463,10 @@ std::string CopyAside(const std::string& path) {
   for (const char* suffix : kSideFiles) {
     if (!HasBytes(path + suffix) && suffix[0] != '\0') continue;
     if (!Files::Exists(path + suffix)) continue;
+    if (std::error_code ec; fs::file_size(path + suffix, ec) > kLargestCopy && !ec) {
+      Log::Errorf("prefs: '{}{}' is too large to keep a copy of", path, suffix);
+      continue;
+    }
     auto bytes = Files::ReadAllBytes(path + suffix);
     if (!bytes || !Files::WriteAllAtomic(target + suffix, *bytes)) {
       Log::Errorf("prefs: cannot keep a copy of '{}{}' at '{}{}'", path, suffix, target, suffix);
@@ -627,7 +634,17 @@ void CutBack(const std::string& path) {
 std::unique_ptr<Store> CopyOf(std::vector<uint8_t> image, const std::string& path, std::string& error);
 
 std::unique_ptr<Store> ReadCopy(const std::string& path, std::string& error) {
-  auto main = Files::ReadAllBytes(path);
+  std::optional<std::vector<uint8_t>> main;
+  std::error_code ec;
+  if (const auto size = fs::file_size(path, ec); !ec && size > kLargestCopy) {
+    // Only the pages the header names are read of a file longer than any store.
+    const std::vector<uint8_t> head = ReadHead(path, 100);
+    const uint64_t pages = SqliteHeaderPages(head.data(), head.size());
+    const uint64_t bytes = pages * SqliteHeaderPageSize(head.data(), head.size());
+    if (bytes > 0 && bytes <= kLargestCopy) main = ReadHead(path, static_cast<size_t>(bytes));
+  } else {
+    main = Files::ReadAllBytes(path);
+  }
   if (!main) {
     error = "the file cannot be read";
     return nullptr;

@@ -84,8 +84,9 @@ class Prefs {
   // Opens the store at path, closing the current one. False when the file could not be used
   // and the store fell back to memory.
   static bool Open(const std::string& path);
-  // Closes the store (a last try for kept writes) and forgets the run's save problem. The
-  // next call reopens the default store.
+  // Closes the store (a last try for kept writes, and its file read back and written again
+  // when it no longer holds a sound store) and forgets the run's save problem. The next call
+  // reopens the default store.
   static void Close();
   static bool isOpen();
   // The file in use; empty when in memory or closed.

@@ -84,13 +84,13 @@ AppRun RunApp(const std::string& args, const fs::path& log, const RunOptions& o 
   return Finish(Launch(args, log, o), log);
 }
 
-// Whether a process holds a lock on the store's file (SQLite's lock bytes), asked without
-// taking one.
+// Whether a process holds the store's exclusive lock (a write lock on SQLite's shared lock
+// bytes, taken once the store's open has checked the file), asked without taking one.
 bool StoreLocked(const fs::path& store) {
   const int fd = ::open(store.c_str(), O_RDONLY);
   if (fd < 0) return false;
   struct flock probe {};
-  probe.l_type = F_WRLCK;
+  probe.l_type = F_RDLCK;
   probe.l_whence = SEEK_SET;
   probe.l_start = 0x40000000 + 2;
   probe.l_len = 510;

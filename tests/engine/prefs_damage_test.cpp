@@ -361,6 +361,13 @@ TEST_F(PrefsDamageTest, EveryDamagedStoreCaseKeepsOrReportsTheProgress) {
       // The read-only run shows what the next writable start keeps: the commit rolled back.
       {"read-only folder, a hot journal", Seed::KilledInCommit, MakeFolderReadOnly, nullptr, nullptr, nullptr,
        true, true, false, true, false},
+      {"read-only folder, store longer than its pages", Seed::Killed,
+       [](const Env& e) {
+         Files::Delete(e.journal());
+         fs::resize_file(e.store, uintmax_t{64} << 30);
+         MakeFolderReadOnly(e);
+       },
+       nullptr, nullptr, nullptr, true, true, false, true, false},
       {"read-only folder, earlier version's WAL", Seed::LegacyWal, MakeFolderReadOnly, nullptr, nullptr,
        nullptr, true, true, false, true, false},
       {"read-only folder, earlier version's store, closed", Seed::LegacyClosed, MakeFolderReadOnly, nullptr,
