@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
   engine::AudioEngine::Get().Close();
   // A run whose progress could not be saved does not end as a success when headless; nor
   // does one that met a save problem, even when its progress was saved in the end.
-  const bool saved = engine::Prefs::Save() && engine::Prefs::Saving();
+  const bool saved = engine::Prefs::Save(true) && engine::Prefs::Saving();
   if (const std::string problem = engine::Prefs::SaveProblem(); !problem.empty()) {
     if (saved)
       std::fprintf(stderr, "kivora: progress was saved in the end after a save problem: %s\n", problem.c_str());

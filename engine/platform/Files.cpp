@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -146,6 +148,13 @@ bool Files::WriteAllAtomic(const fs::path& path, std::span<const uint8_t> bytes)
   return true;
 }
 
+int Files::RemoveStaleTemps(const fs::path& path) {
+  const std::string prefix = path.filename().string();
+  if (prefix.empty()) return 0;
+  const fs::path dir = path.parent_path();
+  return RemoveStaleTemporaries(dir.empty() ? fs::path(".") : dir, prefix);
+}
+
 bool Files::WriteAll(const fs::path& path, std::string_view text) {
   return WriteAll(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -205,11 +214,12 @@ long Files::TemporaryWriter(std::string_view name) {
   return std::stol(std::string(pid));
 }
 
-int Files::RemoveStaleTemporaries(const fs::path& dir) {
+int Files::RemoveStaleTemporaries(const fs::path& dir, std::string_view prefix) {
   std::error_code ec;
   int removed = 0;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
     const long pid = TemporaryWriter(name);
     if (pid <= 0) continue;
     std::error_code kindError;

@@ -32,6 +32,10 @@ class Files {
 
   static bool WriteAllAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
   static bool WriteAllAtomic(const std::filesystem::path& path, std::string_view text);
+  // Removes the temporary files WriteAllAtomic left beside path (and beside files whose names
+  // start with path's) when the process that wrote them is gone: a kill in the middle of a
+  // write leaves "<name>.tmp-<pid>-<n>". Returns how many were removed.
+  static int RemoveStaleTemps(const std::filesystem::path& path);
   // Writes a file in place (for outputs such as screenshots, which may name a device or a
   // pipe); false, logged, when any write or the close fails.
   static bool WriteAll(const std::filesystem::path& path, std::span<const uint8_t> bytes);
@@ -46,8 +50,9 @@ class Files {
   static bool CreateDirectories(const std::filesystem::path& path);
 
   // Removes the temporary files WriteAllAtomic left directly in `dir` (not in its subfolders)
-  // whose writing process is gone, each logged; a live process's are left. The count removed.
-  static int RemoveStaleTemporaries(const std::filesystem::path& dir);
+  // whose writing process is gone, each logged; a live process's are left. With a prefix,
+  // only files whose names start with it. The count removed.
+  static int RemoveStaleTemporaries(const std::filesystem::path& dir, std::string_view prefix = {});
   // The process that writes a temporary file of that name ("daily.tmp-41-0": 41), or 0 for
   // a name that is not one.
   static long TemporaryWriter(std::string_view fileName);

@@ -34,6 +34,7 @@ struct PlatformState {
   std::string languageOverride;
   std::optional<float> dpi;
   std::string deviceId;
+  bool earlierRun = false;
 
   // Reachability, guarded by reachMutex (read from any thread).
   std::mutex reachMutex;
@@ -132,7 +133,13 @@ bool Platform::Init(PlatformOptions options) {
   else Screen::ClearSafeArea();
   SetReachabilityOverride(options.reachabilityOverride);
   InvalidateReachabilityCache();
-  if (options.logToFile && ok) Log::SetFile((fs::path(dir) / "kivora.log").string());
+  {
+    std::error_code sizeError;
+    const auto logSize = fs::file_size(fs::path(dir) / kLogFileName, sizeError);
+    std::lock_guard lock(s.mutex);
+    s.earlierRun = !sizeError && logSize > 0;
+  }
+  if (options.logToFile && ok) Log::SetFile((fs::path(dir) / kLogFileName).string());
   if (!ok) Log::Errorf("platform: the data folder '{}' cannot be created; nothing will be saved", dir);
   return ok;
 }
@@ -160,6 +167,12 @@ void Platform::Shutdown() {
 bool Platform::initialized() {
   std::lock_guard lock(State().mutex);
   return State().initialized;
+}
+
+bool Platform::earlierRun() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.initialized && s.earlierRun;
 }
 
 const std::string& Platform::persistentDataPath() {

@@ -48,6 +48,8 @@ struct PlatformOptions {
 
 class Platform {
  public:
+  // The log's file name in the data folder.
+  static constexpr const char* kLogFileName = "kivora.log";
   // Returns false (and logs) when the data folder cannot be created; the other services
   // still work, writes into the folder will fail and be logged.
   static bool Init(PlatformOptions options = {});
@@ -56,6 +58,9 @@ class Platform {
 
   // The data folder (absolute, no trailing slash).
   static const std::string& persistentDataPath();
+  // Whether the data folder held the log of an earlier run (not empty) when Init ran: a
+  // folder an earlier run used.
+  static bool earlierRun();
   // The default data folder for the current environment ($XDG_DATA_HOME, $HOME).
   static std::string DefaultDataDir();
 

@@ -1,9 +1,13 @@
 #include "engine/platform/Prefs.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/RollbackJournal.h"
 #include "engine/platform/WalFile.h"
 
 namespace engine {
@@ -91,24 +96,87 @@ bool BindRow(sqlite3_stmt* st, const std::string& key, const Row& r) {
 }
 
 // Which file the store wrote last: a different one at its path, or none, means the store
-// vanished or was replaced under the app.
+// vanished or was replaced under the app; the same file with another header was damaged in
+// place (a flipped bit, zeros written over it).
 struct Identity {
   dev_t dev = 0;
   ino_t ino = 0;
   off_t size = 0;
+  std::array<uint8_t, 100> header{};  // the database header, the first 100 bytes
   bool known = false;
-  bool sizeKnown = false;  // false after a failed commit, whose rollback may still change the size
+  // false after a failed commit, whose rollback may still change the size and the header
+  bool sizeKnown = false;
 };
 
-Identity IdentityOf(const std::string& path) {
-  struct stat st {};
+// SQLite's own handle of the open store's file. The store reads its file through it: closing
+// another descriptor of the file would drop the process's locks on it (POSIX locks).
+sqlite3_file* StoreFile(sqlite3* db) {
+  sqlite3_file* f = nullptr;
+  if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+    return nullptr;
+  return f;
+}
+
+// Reads n bytes at offset from the disk through the handle (not SQLite's cache of pages);
+// past the end reads zeros.
+bool ReadFromDisk(sqlite3_file* f, void* out, size_t n, sqlite3_int64 offset) {
+  const int rc = f->pMethods->xRead(f, out, static_cast<int>(n), offset);
+  return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// The identity of the file at path; its header is read through db's handle of it.
+Identity IdentityOf(const std::string& path, sqlite3* db) {
   Identity id;
-  if (::stat(path.c_str(), &st) != 0) return id;
+  struct stat st {};
+  sqlite3_file* f = StoreFile(db);
+  if (!f || ::stat(path.c_str(), &st) != 0) return id;
   id.dev = st.st_dev;
   id.ino = st.st_ino;
   id.size = st.st_size;
-  id.known = id.sizeKnown = true;
+  if (ReadFromDisk(f, id.header.data(), id.header.size(), 0)) id.known = id.sizeKnown = true;
   return id;
+}
+
+// The store's folder, locked (flock) by the app that holds the store, before SQLite's own
+// lock is asked for: of two copies started at once exactly one gets it at once, and the other
+// is told at once that the store is in use. The lock stays while the folder is the same one
+// (the store written again in it), and goes with the close.
+struct FolderLock {
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+FolderLock gFolderLock;
+
+void UnlockFolder() {
+  if (gFolderLock.fd >= 0) ::close(gFolderLock.fd);
+  gFolderLock = {};
+}
+
+// False when another process holds the folder of path. A folder that cannot be opened is not
+// locked (SQLite's lock still guards the file).
+bool LockFolder(const std::string& path) {
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return true;
+  }
+  if (gFolderLock.fd >= 0 && gFolderLock.dev == st.st_dev && gFolderLock.ino == st.st_ino) {
+    ::close(fd);
+    return true;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !held;
+  }
+  UnlockFolder();
+  gFolderLock = {fd, st.st_dev, st.st_ino};
+  return true;
 }
 
 struct Store {
@@ -131,6 +199,8 @@ struct Store {
 
 std::mutex gMutex;
 std::unique_ptr<Store> gStore;
+
+constexpr const char* kDamagedInPlace = "it was damaged in place";
 
 // Writes that have not reached the file yet (a failed commit, a store that cannot be written):
 // every read sees them over the table, and every commit carries them, oldest first, in one
@@ -249,6 +319,11 @@ constexpr const char* kCreateTable =
 // store left in WAL mode by an earlier version is checkpointed into its main file here.
 OpenResult TryOpen(const std::string& path) {
   OpenResult r;
+  if (!path.empty() && !LockFolder(path)) {
+    r.error = "its folder is locked by another process";
+    r.inUse = true;
+    return r;
+  }
   auto store = std::make_unique<Store>();
   store->path = path;
   const char* name = path.empty() ? ":memory:" : path.c_str();
@@ -262,7 +337,8 @@ OpenResult TryOpen(const std::string& path) {
     return std::move(r);
   };
   if (rc != SQLITE_OK) return fail("open");
-  sqlite3_busy_timeout(store->db, 2000);
+  // No busy wait: a store another process holds is told at once.
+  sqlite3_busy_timeout(store->db, 0);
   sqlite3_extended_result_codes(store->db, 1);
   if (sqlite3_db_readonly(store->db, "main") == 1) {
     r.error = "the file cannot be written";
@@ -295,7 +371,7 @@ OpenResult TryOpen(const std::string& path) {
     return schema;
   }
   if (!path.empty()) {
-    store->file = IdentityOf(path);
+    store->file = IdentityOf(path, store->db);
     // An earlier version's shared-memory index only mirrored its WAL, which is gone now.
     std::error_code ec;
     if (fs::is_regular_file(fs::symlink_status(path + "-shm", ec))) Files::Delete(path + "-shm");
@@ -312,8 +388,53 @@ std::string AsideName(const std::string& path) {
   return target;
 }
 
+bool HasBytes(const std::string& path);
+
+// No store is larger: a file beyond it is not read whole (a sparse file of gigabytes).
+constexpr uintmax_t kLargestCopy = uintmax_t{1} << 30;
+
+constexpr const char* kSideFiles[] = {"", "-wal", "-journal"};
+
+// Whether two files hold the same bytes; an empty or missing file holds none.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::error_code ea, eb;
+  const auto sa = fs::file_size(a, ea), sb = fs::file_size(b, eb);
+  const uintmax_t na = ea ? 0 : sa, nb = eb ? 0 : sb;
+  if (na != nb) return false;
+  if (na == 0) return true;
+  if (na > kLargestCopy) return false;
+  return Files::ReadAllBytes(a) == Files::ReadAllBytes(b);
+}
+
+// A copy kept aside earlier that holds the same store and journals as path, byte for byte:
+// a start that meets the same damage again keeps no second copy. Empty when there is none.
+std::string SameAside(const std::string& path) {
+  const fs::path p(path);
+  const std::string prefix = p.filename().string() + ".corrupt-";
+  std::error_code ec;
+  for (fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || name.find(".tmp-") != std::string::npos || name.ends_with("-wal") ||
+        name.ends_with("-journal") || name.ends_with("-shm"))
+      continue;
+    const std::string candidate = it->path().string();
+    bool same = true;
+    for (const char* suffix : kSideFiles) same = same && SameBytes(path + suffix, candidate + suffix);
+    if (same) return candidate;
+  }
+  return "";
+}
+
 // Renames an unusable store (and its journals) aside. Returns the new name, or empty on failure.
+// When the same damage was kept aside before, the files are removed and that copy's name
+// returned.
 std::string MoveAside(const std::string& path) {
+  if (std::string same = SameAside(path); !same.empty()) {
+    for (const char* suffix : kSideFiles) Files::Delete(path + suffix);
+    Files::Delete(path + "-shm");
+    return same;
+  }
   const std::string target = AsideName(path);
   std::error_code ec;
   fs::rename(path, target, ec);
@@ -334,12 +455,18 @@ std::string MoveAside(const std::string& path) {
   return target;
 }
 
-// Copies the store and its WAL aside, byte for byte, leaving both in place. Returns the
-// copy's name, or empty on failure.
+// Copies the store and its journals aside, byte for byte, leaving them in place. Returns the
+// copy's name (an earlier copy of the same bytes, when there is one), or empty on failure.
 std::string CopyAside(const std::string& path) {
+  if (std::string same = SameAside(path); !same.empty()) return same;
   const std::string target = AsideName(path);
-  for (const char* suffix : {"", "-wal"}) {
+  for (const char* suffix : kSideFiles) {
+    if (!HasBytes(path + suffix) && suffix[0] != '\0') continue;
     if (!Files::Exists(path + suffix)) continue;
+    if (std::error_code ec; fs::file_size(path + suffix, ec) > kLargestCopy && !ec) {
+      Log::Errorf("prefs: '{}{}' is too large to keep a copy of", path, suffix);
+      continue;
+    }
     auto bytes = Files::ReadAllBytes(path + suffix);
     if (!bytes || !Files::WriteAllAtomic(target + suffix, *bytes)) {
       Log::Errorf("prefs: cannot keep a copy of '{}{}' at '{}{}'", path, suffix, target, suffix);
@@ -387,11 +514,137 @@ void CheckWal(const std::string& path) {
   }
 }
 
+bool HasBytes(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return !ec && size > 0;
+}
+
+// Whether an earlier run of the app used the store's folder: it left its log there (for the
+// data folder, before this run opened it).
+bool EarlierRunLeftFiles(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  std::error_code ec;
+  if (Platform::initialized() && fs::equivalent(folder, Platform::persistentDataPath(), ec) && !ec)
+    return Platform::earlierRun();
+  return HasBytes((folder / Platform::kLogFileName).string());
+}
+
+// Whether another process holds the store: its folder's lock, or SQLite's lock bytes on the
+// file (an older copy of the app, another program). A journal beside a store in use belongs
+// to a commit that is still running.
+bool HeldByAnother(const std::string& path) {
+  if (!LockFolder(path)) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0x40000000;  // SQLite's pending, reserved and shared lock bytes
+  probe.l_len = 512;
+  const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+// The first bytes of the file at path (fewer when it is shorter).
+std::vector<uint8_t> ReadHead(const std::string& path, size_t n) {
+  std::vector<uint8_t> head(n);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ssize_t got = fd < 0 ? -1 : ::pread(fd, head.data(), n, 0);
+  if (fd >= 0) ::close(fd);
+  head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return head;
+}
+
+// A hot journal (a commit cut short) read before SQLite plays it back. A journal whose sizes
+// cannot belong to the store (its header's size before the commit, its page size or record
+// count against the main file and its own length) would make the rollback write a store of
+// the wrong size, up to gigabytes of zeros: it is copied aside with its store and reported,
+// and the store is rolled back here instead, to the size the journal's copy of the first
+// page gives (else the main file's own header), with the pages the journal holds.
+void CheckJournal(const std::string& path) {
+  const std::string journalPath = path + "-journal";
+  std::error_code ec;
+  const auto journalSize = fs::file_size(journalPath, ec);
+  const auto mainSize = fs::file_size(path, ec);
+  // SQLite passes over a journal beside an empty or missing store; over 1 GiB is no journal
+  // of this store.
+  if (ec || mainSize == 0 || journalSize == 0 || journalSize > (uintmax_t{1} << 30)) return;
+  auto bytes = Files::ReadAllBytes(journalPath);
+  if (!bytes) return;
+  const RollbackJournal read = RollbackJournal::Parse(std::move(*bytes));
+  if (!read.hot()) return;
+  const std::vector<uint8_t> head = ReadHead(path, 100);
+  const uint32_t pageSize = SqliteHeaderPageSize(head.data(), head.size());
+  const std::string wrong = read.Check(mainSize, pageSize);
+  if (wrong.empty()) return;
+  const RollbackJournal journal = read.WithPageSize(pageSize);
+  const std::string aside = CopyAside(path);
+  const std::string kept = aside.empty() ? "no copy could be kept" : "a copy is kept at '" + aside + "-journal'";
+  uint32_t headerPages = SqliteHeaderPages(head.data(), head.size());
+  if (headerPages == 0 && pageSize > 0) headerPages = static_cast<uint32_t>(mainSize / pageSize);
+  const uint32_t pages = journal.SoundPages(mainSize, pageSize, headerPages);
+  const uint32_t size = pageSize ? pageSize : journal.pageSize();
+  bool done = false;
+  if (const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC); fd >= 0) {
+    bool ok = true;
+    if (journal.Playable(pageSize))
+      journal.ForEachPage(pages, [&](uint32_t page, const uint8_t* data) {
+        ok = ok && ::pwrite(fd, data, size, static_cast<off_t>(page - 1) * size) == static_cast<ssize_t>(size);
+      });
+    ok = ok && pages > 0 && size > 0 && ::ftruncate(fd, static_cast<off_t>(pages) * size) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    done = ok && Files::Delete(journalPath);
+  }
+  const std::string problem =
+      "prefs: the journal '" + journalPath + "' of the store cannot be right (" + wrong + "); " +
+      (done ? (journal.Playable(pageSize) ? "the store was rolled back without it to its " + std::to_string(pages) +
+                                                " pages before the cut-short commit"
+                                          : "it was not played back and the store was cut to its " +
+                                                std::to_string(pages) + " pages")
+            : std::string("the store could not be rolled back without it")) +
+      ", and " + kept;
+  Log::Error(problem);
+  RecordProblem(problem);
+}
+
+// A store longer than the pages its header names (as a wrong rollback of an earlier run left
+// it, a sparse file of gigabytes) is cut back to them; SQLite reads nothing past them.
+void CutBack(const std::string& path) {
+  if (HasBytes(path + "-wal") || HasBytes(path + "-journal")) return;
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return;
+  const std::vector<uint8_t> head = ReadHead(path, 100);
+  const uint64_t pages = SqliteHeaderPages(head.data(), head.size());
+  const uint64_t pageSize = SqliteHeaderPageSize(head.data(), head.size());
+  if (pages == 0 || size <= pages * pageSize) return;
+  if (::truncate(path.c_str(), static_cast<off_t>(pages * pageSize)) == 0)
+    Log::Errorf("prefs: the store '{}' was {} bytes, longer than its {} pages; it was cut back to them", path, size,
+                pages);
+  else
+    Log::Errorf("prefs: the store '{}' is {} bytes, longer than its {} pages, and could not be cut back: {}", path,
+                size, pages, std::strerror(errno));
+}
+
 // A copy in memory of what the file at path holds, for a store that cannot be written (a
 // read-only folder or file): the main file with its WAL's committed frames applied. Null
 // when the file cannot be read or holds no store.
+std::unique_ptr<Store> CopyOf(std::vector<uint8_t> image, const std::string& path, std::string& error);
+
 std::unique_ptr<Store> ReadCopy(const std::string& path, std::string& error) {
-  auto main = Files::ReadAllBytes(path);
+  std::optional<std::vector<uint8_t>> main;
+  std::error_code ec;
+  if (const auto size = fs::file_size(path, ec); !ec && size > kLargestCopy) {
+    // Only the pages the header names are read of a file longer than any store.
+    const std::vector<uint8_t> head = ReadHead(path, 100);
+    const uint64_t pages = SqliteHeaderPages(head.data(), head.size());
+    const uint64_t bytes = pages * SqliteHeaderPageSize(head.data(), head.size());
+    if (bytes > 0 && bytes <= kLargestCopy) main = ReadHead(path, static_cast<size_t>(bytes));
+  } else {
+    main = Files::ReadAllBytes(path);
+  }
   if (!main) {
     error = "the file cannot be read";
     return nullptr;
@@ -401,7 +654,28 @@ std::unique_ptr<Store> ReadCopy(const std::string& path, std::string& error) {
     const WalFile wal = WalFile::Parse(std::move(*walBytes));
     if (!wal.complete()) Log::Errorf("prefs: the journal '{}-wal' cannot be used in full: {}", path, wal.problem());
     if (wal.commits() > 0) image = wal.Apply(std::move(image));
+  } else if (auto journalBytes = Files::ReadAllBytes(path + "-journal"); journalBytes && !image.empty()) {
+    // A commit cut short: the copy is what the rollback the next writable start plays makes.
+    const RollbackJournal read = RollbackJournal::Parse(std::move(*journalBytes));
+    const uint32_t pageSize = SqliteHeaderPageSize(image.data(), image.size());
+    if (read.hot() && pageSize > 0) {
+      const std::string wrong = read.Check(image.size(), pageSize);
+      const RollbackJournal journal = wrong.empty() ? read : read.WithPageSize(pageSize);
+      if (!wrong.empty()) Log::Errorf("prefs: the journal '{}-journal' cannot be right: {}", path, wrong);
+      uint32_t headerPages = SqliteHeaderPages(image.data(), image.size());
+      if (headerPages == 0) headerPages = static_cast<uint32_t>(image.size() / pageSize);
+      const uint32_t pages = journal.SoundPages(image.size(), pageSize, headerPages);
+      if (journal.Playable(pageSize))
+        image = journal.Apply(std::move(image), pages);
+      else
+        image.resize(size_t{pages} * pageSize);
+    }
   }
+  return CopyOf(std::move(image), path, error);
+}
+
+// A store in memory holding the database image (null when it holds no readable store).
+std::unique_ptr<Store> CopyOf(std::vector<uint8_t> image, const std::string& path, std::string& error) {
   if (image.size() >= 100 && image[18] == 2) image[18] = image[19] = 1;  // no WAL in memory
   auto store = std::make_unique<Store>();
   store->path = path;
@@ -446,11 +720,38 @@ std::unique_ptr<Store> MemoryStore() { return TryOpen("").store; }
 // Commits what is pending; keeps it when the commit fails.
 bool CommitLocked(const char* what, const std::string& key);
 
+void WriteAgain(const std::string& what);
+std::string Vanished(const Store& s);
+
+// Reads the store's file back from the disk (not SQLite's cache of it) and, when it no
+// longer holds a sound store, writes it again from the rows the run holds.
+void ReadBackLocked() {
+  if (!gStore || !gStore->fileBacked()) return;
+  std::string damage = Vanished(*gStore);
+  if (damage.empty()) {
+    sqlite3_file* f = StoreFile(gStore->db);
+    sqlite3_int64 size = 0;
+    std::vector<uint8_t> bytes;
+    if (f && f->pMethods->xFileSize(f, &size) == SQLITE_OK && size >= 0 && size <= (sqlite3_int64{1} << 30)) {
+      bytes.resize(static_cast<size_t>(size));
+      if (!ReadFromDisk(f, bytes.data(), bytes.size(), 0)) bytes.clear();
+    }
+    if (std::string error; !bytes.empty() && !CopyOf(std::move(bytes), gStore->path, error))
+      damage = std::string(kDamagedInPlace) + ": " + error;
+  }
+  if (damage.empty()) return;
+  WriteAgain(damage);
+  CommitLocked("saving", "the store written again");
+}
+
 void CloseLocked() {
-  if (gStore && !gPending.empty() && gStore->fileBacked()) CommitLocked("saving", "the run's last writes");
+  if (gStore && !gPending.empty() && (gStore->fileBacked() || gStore->detached))
+    CommitLocked("saving", "the run's last writes");
+  ReadBackLocked();
   if (!gPending.empty() && gStore && !gStore->path.empty())
     Log::Errorf("prefs: {} writes of this run never reached the store '{}'", gPending.rows.size(), gStore->path);
   gStore.reset();
+  UnlockFolder();
   gPending = {};
   gFailing = false;
 }
@@ -470,9 +771,25 @@ bool OpenLocked(const std::string& path) {
   std::optional<std::vector<uint8_t>> journal;
   if (std::error_code ec; fs::file_size(path + "-journal", ec) > 0 && !ec)
     journal = Files::ReadAllBytes(path + "-journal");
-  if (Writable(path)) {
+  Files::RemoveStaleTemps(path);
+  const bool writable = Writable(path);
+  if (writable) {
+    // A missing or empty store beside what a run leaves: the progress of that run is gone.
+    const bool lost = !HasBytes(path) && !HasBytes(path + "-wal") && EarlierRunLeftFiles(path);
+    const bool existed = Files::Exists(path);
     CheckWal(path);
+    if (!HeldByAnother(path)) {
+      CheckJournal(path);
+      CutBack(path);
+    }
     r = TryOpen(path);
+    if (r.store && lost) {
+      const std::string problem = "prefs: the saved progress in '" + path + "' could not be read (the store " +
+                                  (existed ? "was empty" : "is missing") +
+                                  " beside the files of an earlier run); a new store was started";
+      Log::Error(problem);
+      RecordProblem(problem);
+    }
   } else {
     r.error = "the folder or the file cannot be written";
     r.readOnly = true;
@@ -491,10 +808,28 @@ bool OpenLocked(const std::string& path) {
     if (!aside.empty() && journal && !Files::Exists(aside + "-journal"))
       Files::WriteAllAtomic(aside + "-journal", *journal);
     if (!aside.empty()) {
-      Log::Errorf("prefs: the store '{}' is unusable ({}); it was moved to '{}' and a fresh store was created", path,
-                  r.error, aside);
+      const std::string problem = "prefs: the saved progress in '" + path + "' could not be read (" + r.error +
+                                  "); a copy was kept at '" + aside + "' and a new store was started";
+      Log::Error(problem);
+      RecordProblem(problem);
       r = TryOpen(path);
     }
+  }
+  if (!r.store && !r.damaged && !r.readOnly && writable && !HasBytes(path) &&
+      fs::is_directory(parent.empty() ? fs::path(".") : parent)) {
+    // The store could not be made (a full disk, a file-size limit): as with a failed write,
+    // the run's writes are kept and every commit (the app's periodic save among them) tries
+    // to create it again.
+    const std::string problem = "prefs: the store '" + path + "' cannot be created (" + r.error +
+                                "); progress is kept for this run and it is tried again";
+    Log::Error(problem);
+    RecordProblem(problem);
+    gStore = MemoryStore();
+    if (gStore) {
+      gStore->path = path;
+      gStore->detached = true;
+    }
+    return false;
   }
   if (!r.store && !r.damaged && Files::Exists(path)) {
     // The file is sound but cannot be written (rights, a read-only folder): the run reads
@@ -528,6 +863,7 @@ Store* Current() {
 }
 
 // Whether the file the store wrote last is still at its path, unchanged by anyone else.
+// Damage in place (the same file, another header) is told by this prefix.
 // Empty when it is; else what happened to it.
 std::string Vanished(const Store& s) {
   struct stat st {};
@@ -536,6 +872,11 @@ std::string Vanished(const Store& s) {
   if (!s.file.known) return "";
   if (st.st_dev != s.file.dev || st.st_ino != s.file.ino) return "it was replaced by another file";
   if (s.file.sizeKnown && st.st_size != s.file.size) return "it was changed by another program";
+  if (s.file.sizeKnown) {
+    const Identity now = IdentityOf(s.path, s.db);
+    if (now.known && now.dev == s.file.dev && now.ino == s.file.ino && now.header != s.file.header)
+      return std::string(kDamagedInPlace) + ": its header changed";
+  }
   return "";
 }
 
@@ -568,11 +909,18 @@ void WriteAgain(const std::string& what) {
   gStore.reset();  // releases the old file and its lock
 
   std::string aside;
-  if (Files::Exists(path)) aside = MoveAside(path);
+  if (HasBytes(path)) {
+    aside = MoveAside(path);
+  } else if (Files::Exists(path)) {
+    // An empty file (a store that could not be created) holds nothing to keep.
+    for (const char* suffix : kSideFiles) Files::Delete(path + suffix);
+  }
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) Files::CreateDirectories(parent);
   OpenResult r = Writable(path) ? TryOpen(path) : OpenResult{};
-  std::string problem = "prefs: the store '" + path + "' vanished during the run (" + what + ")";
+  const bool damaged = what.rfind(kDamagedInPlace, 0) == 0;
+  std::string problem = "prefs: the store '" + path + "' " +
+                        (damaged ? "was damaged during the run (" : "vanished during the run (") + what + ")";
   if (!aside.empty()) problem += "; what stood in its place was moved to '" + aside + "'";
   if (r.store) {
     gStore = std::move(r.store);
@@ -613,7 +961,8 @@ void AfterCommit() {
 bool gRetryingCommit = false;
 
 bool CommitLocked(const char* what, const std::string& key) {
-  if (gPending.empty()) return true;
+  // A detached store is made again even with nothing to write.
+  if (gPending.empty() && !(gStore && gStore->detached)) return true;
   if (gGroupDepth > 0) return true;  // the group commits it as a whole
   if (!gStore) return false;
   if (gStore->readOnly) return false;  // said at the open
@@ -680,7 +1029,7 @@ bool CommitLocked(const char* what, const std::string& key) {
   // above is not taken for it (the store's writes went to the file it holds open), so the next
   // check sees it and writes the store again.
   if (!s->path.empty()) {
-    const Identity now = IdentityOf(s->path);
+    const Identity now = IdentityOf(s->path, s->db);
     if (now.known && (!s->file.known || (now.dev == s->file.dev && now.ino == s->file.ino))) s->file = now;
   }
   if (gFailing) Log::Warningf("prefs: the writes kept after a failure are saved now in '{}'", s->path);
@@ -898,13 +1247,16 @@ bool Prefs::DeleteAll() {
   return CommitLocked("deleting", "all keys");
 }
 
-bool Prefs::Save() {
+bool Prefs::Save(bool readBack) {
   TellAfter tell;
   std::lock_guard lock(gMutex);
   if (!Current()) return false;
-  // A file that vanished is noticed here too, with nothing pending to commit.
+  // A file that vanished or was damaged is noticed here too, with nothing pending to commit.
   if (gStore->fileBacked())
     if (std::string vanished = Vanished(*gStore); !vanished.empty()) WriteAgain(vanished);
+  const bool saved = CommitLocked("saving", "the kept writes");
+  if (!readBack || !saved) return saved;
+  ReadBackLocked();
   return CommitLocked("saving", "the kept writes");
 }
 

@@ -12,16 +12,23 @@
 // read frame by frame: a WAL SQLite could not use in full (a damaged header or frame, a
 // cut-off tail) is copied aside with its store ("<file>.corrupt-<unixtime>" and "-wal") and
 // reported as the run's save problem; an empty main file beside a WAL is made again from the
-// WAL's committed frames (a copy of both kept aside). Callers keep state that changes every
-// second in memory and store it at a slower rate.
+// WAL's committed frames (a copy of both kept aside). A hot journal (a commit cut short) is
+// read before SQLite plays it back: one whose sizes cannot belong to the store (its size
+// before the commit, page size or record count against the main file and its own length) is
+// copied aside with its store and reported, and the store is rolled back without it to the
+// size its copy of the first page gives; a store longer than the pages its header names is
+// cut back to them. Callers keep state that changes every second in memory and store it at
+// a slower rate.
 //
-// Ownership: the app holds the file's exclusive lock from the open to the close (exclusive
-// locking mode; no shared-memory file). Another process opening the same file finds it in
-// use (InUse()): its store lives in memory, nothing it writes is saved, and the save problem
-// says so. Before each commit the store checks that its file is still the one it wrote
-// (device, inode and size at the path); a file that was deleted, replaced or whose folder
-// was removed is written again from every row the app holds (what stood in its place is
-// moved aside), and the save problem says so.
+// Ownership: the app locks the store's folder (flock) and then holds the file's exclusive
+// lock from the open to the close (exclusive locking mode; no shared-memory file), neither
+// with a busy wait. Another process opening the same file finds it in use at once (InUse()):
+// its store lives in memory, nothing it writes is saved, and the save problem says so; of
+// two started at the same moment exactly one gets the store. Before each commit the store
+// checks that its file is still the one it wrote (device, inode, size and database header at
+// the path), and the close (and Save(true)) reads the whole file back; a file that was
+// deleted, replaced, damaged in place or whose folder was removed is written again from every
+// row the app holds (what stood in its place is moved aside), and the save problem says so.
 //
 // Failed writes (a full disk, a file-size limit): the write is kept in memory, every read
 // sees it, and the next commit (or Save(), or the close) carries it together with the new
@@ -33,12 +40,18 @@
 //
 // Only a damaged file (SQLite reports it corrupt or not a database, a failed integrity check,
 // a database whose table is not the store's) is moved aside: it is renamed to
-// "<file>.corrupt-<unixtime>" (its journals alongside), an error line names both paths,
-// and a fresh store is created. A sound file that cannot be written (no rights, a read-only
+// "<file>.corrupt-<unixtime>" (its journals alongside), the save problem says that the saved
+// progress could not be read and names both paths, and a fresh store is created. The same
+// damage met again is not kept twice (a copy of the same bytes is kept once). A store that is
+// missing or empty beside the files an earlier run leaves is a save problem too. Temporary
+// files of copies that a killed process left ("<file>.corrupt-<time>.tmp-<pid>-<n>") are
+// removed at the open. A sound file that cannot be written (no rights, a read-only
 // folder or file) is never moved or changed: the run reads a copy of what it holds (its WAL
-// applied), writes stay in memory, and the run's save problem is set. When no store can be
-// made at all, the store lives in memory for this run (logged as an error) so callers keep
-// working.
+// applied, or the rollback of its hot journal), writes stay in memory, and the run's save
+// problem is set. A store that cannot be created (a full disk, a file-size limit) is treated
+// like a failed write: the writes are kept and every commit (and Save()) tries to create it
+// again. When no store can be made at all (its folder cannot be), the store lives in memory
+// for this run (logged as an error) so callers keep working.
 //
 // Save problems: the first saving problem of a run (the store cannot be written, is in use,
 // vanished, lost a journal, or a write did not commit, e.g. a full disk) is logged and kept
@@ -71,8 +84,9 @@ class Prefs {
   // Opens the store at path, closing the current one. False when the file could not be used
   // and the store fell back to memory.
   static bool Open(const std::string& path);
-  // Closes the store (a last try for kept writes) and forgets the run's save problem. The
-  // next call reopens the default store.
+  // Closes the store (a last try for kept writes, and its file read back and written again
+  // when it no longer holds a sound store) and forgets the run's save problem. The next call
+  // reopens the default store.
   static void Close();
   static bool isOpen();
   // The file in use; empty when in memory or closed.
@@ -92,8 +106,10 @@ class Prefs {
   static bool DeleteKey(const std::string& key);
   static bool DeleteAll();
   // Tries again to commit writes kept after a failure, and writes the store again when its
-  // file vanished; false while some writes are still not in the file.
-  static bool Save();
+  // file vanished or was damaged in place (its header changed); false while some writes are
+  // still not in the file. With readBack, the whole file is also read back from the disk and
+  // written again when it does not hold a sound store (the close does this too).
+  static bool Save(bool readBack = false);
 
   // False while writes cannot reach a file (the store is read-only, in use, in memory, or
   // its vanished file could not be written again yet).

@@ -1,6 +1,7 @@
 // The real app, headless, when its store cannot be saved to (a full disk, a file-size limit,
-// a read-only data folder), is held by another copy, or vanishes during the run: the run
-// says so once on stderr, exits non-zero, and loses nothing it could keep.
+// a read-only data folder), cannot even be created, is held by another copy, is damaged or
+// missing at the start, or vanishes or is damaged during the run: the run says so once on
+// stderr, exits non-zero, and loses nothing it could keep.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -84,13 +85,13 @@ AppRun RunApp(const std::string& args, const fs::path& log, const RunOptions& o 
   return Finish(Launch(args, log, o), log);
 }
 
-// Whether a process holds a lock on the store's file (SQLite's lock bytes), asked without
-// taking one.
+// Whether a process holds the store's exclusive lock (a write lock on SQLite's shared lock
+// bytes, taken once the store's open has checked the file), asked without taking one.
 bool StoreLocked(const fs::path& store) {
   const int fd = ::open(store.c_str(), O_RDONLY);
   if (fd < 0) return false;
   struct flock probe {};
-  probe.l_type = F_WRLCK;
+  probe.l_type = F_RDLCK;
   probe.l_whence = SEEK_SET;
   probe.l_start = 0x40000000 + 2;
   probe.l_len = 510;
@@ -225,13 +226,25 @@ TEST_F(SaveFailure, AReadOnlyDataFolderShowsTheStoredProgressAndSaysSoOnce) {
   EXPECT_EQ(Bytes(Store()), saved) << "the save is left as it was";
 }
 
+// Whether the process is still running (not yet waited for).
+bool Running(pid_t pid) {
+  int status = 0;
+  return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// Stops a copy that runs for as long as the test needs it, as a kill would.
+void Stop(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
 // A second copy of the app on the same data folder is told the store is in use and stops
-// before it changes anything; the first goes on saving.
+// before it changes anything. The first copy runs until the second has been checked (its
+// game time would not last that long on a loaded machine), and its progress opens after.
 TEST_F(SaveFailure, ASecondCopyIsToldTheStoreIsInUse) {
-  const fs::path script = dir / "idle.txt";
-  std::ofstream(script) << e2e::kHomeShown << "tap CanvasRoot/HomeView/btnStart\nwait 12\n";
   const fs::path firstLog = dir / "first-copy.log";
-  const pid_t first = Launch(Common() + " --script " + script.string(), firstLog);
+  const pid_t first = Launch(Common() + " --seconds 1000000", firstLog);
   EXPECT_TRUE(WaitUntil([&] { return StoreLocked(Store()); }));
   // The first copy is held while the second starts, so that it still holds the store when the
   // second copy's wait for the lock runs out, however fast the first one would have ended.
@@ -241,19 +254,134 @@ TEST_F(SaveFailure, ASecondCopyIsToldTheStoreIsInUse) {
   EXPECT_EQ(second.exitCode, 4) << second.output;
   EXPECT_EQ(Count(second.output, "kivora: the progress in " + Store().string() + " is in use by another copy"), 1u)
       << second.output;
-  const AppRun firstRun = Finish(first, firstLog);
-  EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output;
-  EXPECT_EQ(Count(firstRun.output, "kivora: progress"), 0u) << firstRun.output;
+  EXPECT_TRUE(Running(first)) << "the first copy still holds the store";
+  Stop(first);
+  EXPECT_EQ(Count(Bytes(firstLog), "kivora: progress"), 0u) << Bytes(firstLog);
+  const AppRun later = RunApp(Common() + " --frames 30", dir / "later.log");
+  EXPECT_EQ(later.exitCode, 0) << later.output;
   EXPECT_FALSE(AnythingMovedAside());
 }
 
-// The store deleted, replaced or its folder removed while the app runs: the app writes it
-// again from what it holds, says so, and the next start finds the progress.
+// Two copies started at the same moment, again and again: one holds the store, the other is
+// told at once that it is in use while the first runs; never are both refused.
+TEST_F(SaveFailure, TwoCopiesStartedAtOnceNeverBothLose) {
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path logs[2] = {dir / "a.log", dir / "b.log"};
+    const pid_t pids[2] = {Launch(Common() + " --seconds 1000000", logs[0]),
+                           Launch(Common() + " --seconds 1000000", logs[1])};
+    // The loser ends by itself; the winner runs until it is stopped.
+    int refused = -1;
+    EXPECT_TRUE(WaitUntil([&] {
+      for (int i = 0; i < 2; ++i)
+        if (!Running(pids[i])) refused = i;
+      return refused >= 0;
+    }));
+    if (refused >= 0) {
+      const std::string said = Bytes(logs[refused]);
+      EXPECT_EQ(Count(said, "kivora: the progress in " + Store().string() + " is in use by another copy"), 1u) << said;
+      EXPECT_TRUE(Running(pids[1 - refused])) << Bytes(logs[1 - refused]);
+    }
+    for (pid_t pid : pids) Stop(pid);
+  }
+  const AppRun later = RunApp(Common() + " --frames 30", dir / "later.log");
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+  EXPECT_FALSE(AnythingMovedAside());
+}
+
+// A store that cannot be created at the first start (a file-size limit below an empty store)
+// keeps the run's writes and is created once the limit is lifted, while the app runs.
+TEST_F(SaveFailure, AStoreThatCannotBeCreatedIsCreatedWhenRoomReturns) {
+  const std::string fresh = "--headless --lang en --offline --data-dir " + (dir / "fresh").string();
+  const fs::path script = dir / "play.txt";
+  std::ofstream(script) << "wait 3\ntap CanvasRoot/HomeView/btnStart\nwait 3600\n";
+  const fs::path log = dir / "limited.log";
+  const pid_t pid = Launch(fresh + " --script " + script.string(), log, {.fileSizeLimit = 2048});
+  EXPECT_TRUE(WaitUntil([&] { return Bytes(log).find("cannot be created") != std::string::npos; })) << Bytes(log);
+  rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+  EXPECT_EQ(::prlimit(pid, RLIMIT_FSIZE, &room, nullptr), 0);
+  // The app's periodic save creates it and writes what the run kept.
+  const fs::path store = dir / "fresh" / "prefs.sqlite";
+  EXPECT_TRUE(WaitUntil([&] { return Bytes(store).find("KIVORA_GAMEDATA") != std::string::npos; })) << Bytes(log);
+  EXPECT_EQ(Count(Bytes(log), "is written again from what the app holds"), 1u) << Bytes(log);
+  Stop(pid);
+  sqlite3* db = nullptr;
+  int rows = 0;
+  ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_exec(
+      db, "SELECT count(*) FROM prefs WHERE key = 'KIVORA_GAMEDATA'",
+      [](void* out, int, char** v, char**) { return *static_cast<int*>(out) = std::atoi(v[0]), 0; }, &rows, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(rows, 1) << "the save is in the store";
+  const AppRun later = RunApp(fresh + " --frames 30", dir / "later.log");
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+}
+
+// Writes bytes over the file in place: the same file, the same size.
+void OverwriteInPlace(const fs::path& p, char (*byteAt)(size_t)) {
+  std::string b = Bytes(p);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = byteAt(i);
+  std::fstream out(p, std::ios::binary | std::ios::in | std::ios::out);
+  out.write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+
+// A store damaged before the start, or missing or empty beside the files of the earlier run:
+// the run starts a new player, says once (a toast, and stderr) that the saved progress could
+// not be read and where a copy was kept, and exits with 3.
+TEST_F(SaveFailure, ADamagedOrMissingStoreAtTheStartIsToldOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"cut off", [](const fs::path& s) { fs::resize_file(s, 5000); }, true},
+      {"zeros", [](const fs::path& s) { OverwriteInPlace(s, [](size_t) { return '\0'; }); }, true},
+      {"a header bit flipped",
+       [](const fs::path& s) {
+         std::string b = Bytes(s);
+         b[21] = static_cast<char>(b[21] ^ 0x10);
+         std::ofstream(s, std::ios::binary | std::ios::trunc) << b;
+       },
+       true},
+      {"random bytes",
+       [](const fs::path& s) {
+         OverwriteInPlace(s, [](size_t i) { return static_cast<char>((i * 2654435761u) >> 13); });
+       },
+       true},
+      {"deleted", [](const fs::path& s) { fs::remove(s); }, false},
+      {"emptied", [](const fs::path& s) { fs::resize_file(s, 0); }, false},
+  };
+  const fs::path script = dir / "toast.txt";
+  std::ofstream(script) << "wait-active Toast/box 10\nexpect-text Toast/box/txt Your progress cannot be saved on this "
+                           "device.\nwait 1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "data");
+    ASSERT_EQ(RunApp(Common() + " --frames 60", dir / "first.log").exitCode, 0);
+    c.damage(Store());
+    const AppRun r = RunApp(Common() + " --script " + script.string(), dir / (std::string(c.name) + ".log"));
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(Count(r.output, "kivora: progress was saved in the end after a save problem: prefs: the saved progress in '" +
+                                  Store().string() + "' could not be read"),
+              1u)
+        << r.output;
+    EXPECT_EQ(r.output.find("a copy was kept") != std::string::npos, c.keptAside) << r.output;
+    EXPECT_EQ(AnythingMovedAside(), c.keptAside);
+    // The next start finds the new player's store and says nothing.
+    const AppRun later = RunApp(Common() + " --frames 30", dir / "later.log");
+    EXPECT_EQ(later.exitCode, 0) << later.output;
+  }
+}
+
+// The store deleted, replaced, damaged in place or its folder removed while the app runs:
+// the app writes it again from what it holds, says so, and the next start finds the progress.
 TEST_F(SaveFailure, AStoreThatVanishesDuringTheRunIsWrittenAgain) {
   struct Case {
     const char* name;
     std::function<void()> act;
     bool keptAside;  // what took the store's place is kept beside it
+    const char* said = "vanished during the run";
   };
   const Case cases[] = {
       {"deleted", [this] { fs::remove(Store()); }, false},
@@ -261,6 +389,20 @@ TEST_F(SaveFailure, AStoreThatVanishesDuringTheRunIsWrittenAgain) {
        [this] { EXPECT_TRUE(prefstest::ReplaceWithAnotherStore(Store(), "intruder")); },
        true},
       {"folder removed", [this] { fs::remove_all(dir / "data"); }, false},
+      // The same file (device, inode and size), damaged where it stands.
+      {"overwritten with zeros in place", [this] { OverwriteInPlace(Store(), [](size_t) { return '\0'; }); }, true,
+       "was damaged during the run"},
+      {"a header bit flipped in place",
+       [this] {
+         std::fstream f(Store(), std::ios::binary | std::ios::in | std::ios::out);
+         char byte = 0;
+         f.seekg(21);
+         f.read(&byte, 1);
+         byte = static_cast<char>(byte ^ 0x10);
+         f.seekp(21);
+         f.write(&byte, 1);
+       },
+       true, "was damaged during the run"},
   };
   const fs::path script = dir / "idle.txt";
   std::ofstream(script) << e2e::kHomeShown << "tap CanvasRoot/HomeView/btnStart\nwait 12\n";
@@ -273,7 +415,7 @@ TEST_F(SaveFailure, AStoreThatVanishesDuringTheRunIsWrittenAgain) {
     const AppRun r = Finish(pid, log);
     EXPECT_EQ(r.exitCode, 3) << r.output;
     EXPECT_EQ(Count(r.output, "kivora: progress was saved in the end after a save problem"), 1u) << r.output;
-    EXPECT_NE(r.output.find("vanished during the run"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
     EXPECT_EQ(AnythingMovedAside(), c.keptAside);
 
     sqlite3* db = nullptr;

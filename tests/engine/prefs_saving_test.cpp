@@ -152,8 +152,12 @@ TEST_F(PrefsSavingTest, RealDamageIsStillMovedAside) {
   ASSERT_TRUE(Files::WriteAllAtomic(store, bytes));
   EXPECT_TRUE(Prefs::Open(store));
   EXPECT_EQ(AsideFiles().size(), 1u);
-  EXPECT_TRUE(Prefs::Saving());
-  EXPECT_TRUE(Prefs::SaveProblem().empty()) << "a fresh store saves";
+  EXPECT_TRUE(Prefs::Saving()) << "a fresh store saves";
+  // The player is told that the progress could not be read and where its copy is.
+  EXPECT_NE(Prefs::SaveProblem().find("could not be read"), std::string::npos) << Prefs::SaveProblem();
+  EXPECT_NE(Prefs::SaveProblem().find("a copy was kept at '" + (root / AsideFiles()[0]).string() + "'"),
+            std::string::npos)
+      << Prefs::SaveProblem();
 }
 
 TEST_F(PrefsSavingTest, AFailedWriteIsToldOnceAndReported) {
