@@ -1,4 +1,5 @@
 #include "engine/platform/RollbackJournal.h"
+#include "engine/platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,13 +9,9 @@ namespace engine {
 
 namespace {
 
-constexpr uint8_t kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr uint8_t kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 constexpr uint32_t kToTheEnd = 0xffffffffu;
 constexpr uint64_t kLockByte = 0x40000000;  // SQLite's lock page is never written
-
-uint32_t Big32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
 
 bool PowerOfTwo(uint32_t v, uint32_t lo, uint32_t hi) { return v >= lo && v <= hi && (v & (v - 1)) == 0; }
 
@@ -37,7 +34,7 @@ RollbackJournal RollbackJournal::Parse(std::vector<uint8_t> bytes, uint32_t page
   RollbackJournal j;
   j.bytes_ = std::move(bytes);
   const std::vector<uint8_t>& b = j.bytes_;
-  if (b.size() < 28 || std::memcmp(b.data(), kMagic, 8) != 0) return j;
+  if (b.size() < 28 || std::memcmp(b.data(), kJournalMagic, 8) != 0) return j;
   j.hot_ = true;
   const uint32_t sector = sectorSize ? sectorSize : Big32(&b[20]);
   j.pageSize_ = pageSize ? pageSize : Big32(&b[24]);
@@ -50,7 +47,7 @@ RollbackJournal RollbackJournal::Parse(std::vector<uint8_t> bytes, uint32_t page
   std::set<uint32_t> done;
   uint64_t at = 0;
   for (bool first = true;; first = false) {
-    if (at + sector > b.size() || std::memcmp(&b[at], kMagic, 8) != 0) break;
+    if (at + sector > b.size() || std::memcmp(&b[at], kJournalMagic, 8) != 0) break;
     uint32_t n = Big32(&b[at + 8]);
     const uint32_t seed = Big32(&b[at + 12]);
     const uint64_t start = at + sector;

@@ -1,4 +1,5 @@
 #include "engine/platform/WalFile.h"
+#include "engine/platform/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,16 +10,9 @@ namespace {
 
 constexpr size_t kHeader = 32;
 constexpr size_t kFrameHeader = 24;
-constexpr uint32_t kMagic = 0x377f0682;
+constexpr uint32_t kWalMagic = 0x377f0682;
 constexpr uint32_t kVersion = 3007000;
 constexpr size_t kMaxImage = size_t{1} << 30;
-
-uint32_t Big32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-uint32_t Little32(const uint8_t* p) {
-  return (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[0]};
-}
 
 struct Sum {
   uint32_t s0 = 0, s1 = 0;
@@ -48,7 +42,7 @@ WalFile WalFile::Parse(std::vector<uint8_t> bytes) {
   }
   const uint32_t magic = Big32(&b[0]);
   const uint32_t pageSize = Big32(&b[8]);
-  if ((magic & ~1u) != kMagic || Big32(&b[4]) != kVersion || pageSize < 512 || pageSize > 65536 ||
+  if ((magic & ~1u) != kWalMagic || Big32(&b[4]) != kVersion || pageSize < 512 || pageSize > 65536 ||
       (pageSize & (pageSize - 1)) != 0) {
     w.problem_ = "the log's header is damaged";
     return w;
