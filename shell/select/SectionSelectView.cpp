@@ -15,7 +15,9 @@
 #include "engine/ui/Text.h"
 #include "framework/LogUtil.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/skin/SkinManager.h"
 #include "framework/ui/ContextManager.h"
+#include "framework/util/ColorUtil.h"
 #include "framework/util/GameUtil.h"
 #include "shell/dialogs/CommonContexts.h"
 #include "shell/ext/UIExtension.h"
@@ -220,6 +222,15 @@ SectionSelectView::ItemState SectionSelectView::RefreshItem(const GameConfigWorl
   engine::ui::Text* unlockStarText = nullptr;
   engine::ui::Text* starText = nullptr;
   const bool hasColor = colorIndex >= 0 && colorIndex < static_cast<int>(sectionItemColors.size());
+  // The world's colour as its name's ink: deepened by day, lightened by night until it reads
+  // on the card.
+  engine::Color ink;
+  if (hasColor) {
+    const SkinColorTable& cards = SkinManager::isNightMode() ? SkinImageColor::nightColors() : SkinImageColor::normalColors();
+    const auto card = cards.find("SELECTAREA_BG");
+    ink = sectionItemColors[static_cast<size_t>(colorIndex)];
+    if (card != cards.end()) ink = ColorUtil::ReadableOn(ink, card->second);
+  }
   for (engine::ui::Text* text : item->GetComponentsInChildren<engine::ui::Text>(true)) {
     const std::string& name = text->gameObject()->name();
     if (name == "name") text->text = WorldName(world);
@@ -227,7 +238,7 @@ SectionSelectView::ItemState SectionSelectView::RefreshItem(const GameConfigWorl
     if (name == "text_star")
       starText = text;
     else if (hasColor)
-      text->color = sectionItemColors[static_cast<size_t>(colorIndex)];
+      text->color = ink;
   }
 
   const ItemState state = GetState(world, uId == 1);

@@ -27,6 +27,11 @@ void ToggleTextColor::Refresh() {
   if (listened_) OnChanged(listened_->isOn());
 }
 
+// A toggle set quietly (without its change event) still shows its label in the right colour.
+void ToggleTextColor::LateUpdate() {
+  if (listened_ && listened_->isOn() != shownOn_) OnChanged(listened_->isOn());
+}
+
 void ToggleTextColor::OnChanged(bool on) {
   if (!text) return;
   engine::Color off = normalColor;
@@ -38,6 +43,7 @@ void ToggleTextColor::OnChanged(bool on) {
                           nightNormalColor);
     }
   }
+  shownOn_ = on;
   text->color = on ? selectedColor : off;
 }
 

@@ -3,7 +3,7 @@
 // Contract:
 // - ToggleTextColor: on every change of `toggle` the label on its own object takes
 //   selectedColor when on and normalColor when off; it shows the toggle's state from the
-//   time it is enabled too, and in night mode an off label takes nightNormalColor when one is
+//   time it is enabled too, and after a quiet set (checked once a frame), and in night mode an off label takes nightNormalColor when one is
 //   set (re-applied when the mode changes).
 // - ButtonSwitchSprite: SetButtonEnable(enable) sets the own button's interactable flag and,
 //   when the object has an image, shows spriteOn or spriteOff (sprite names).
@@ -37,6 +37,7 @@ class ToggleTextColor : public engine::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -44,6 +45,7 @@ class ToggleTextColor : public engine::Component {
   void Refresh();
   engine::Ref<engine::ui::Toggle> listened_;
   int listener_ = 0;
+  bool shownOn_ = false;
 };
 
 class ButtonSwitchSprite : public engine::Component {

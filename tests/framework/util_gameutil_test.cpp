@@ -169,6 +169,32 @@ TEST(GameUtilTest, ColourHexRoundTrip) {
   EXPECT_THROW(ColorUtil::HexToColor("GGFFFFFF"), std::invalid_argument);
 }
 
+TEST(GameUtilTest, ReadableInkReachesTheRatioOnDayAndNightCards) {
+  const engine::Color day = ColorUtil::HexToColor("FFFFFFFF"), night = ColorUtil::HexToColor("44506FFF");
+  EXPECT_NEAR(ColorUtil::Contrast(ColorUtil::HexToColor("000000FF"), day), 21, 1e-9);
+  EXPECT_NEAR(ColorUtil::Contrast(ColorUtil::HexToColor("B37550FF"), night), 2.13, 0.01);
+  // The ten world colours, each on a white card by day and on the night card.
+  for (const char* hex : {"6DD65BFF", "7C91F9FF", "B37550FF", "3FC59BFF", "50AEFEFF", "FF6767FF", "C67CFFFF",
+                          "FF72A4FF", "FDA945FF", "0ECBDCFF"}) {
+    SCOPED_TRACE(hex);
+    const engine::Color world = ColorUtil::HexToColor(hex);
+    const engine::Color byDay = ColorUtil::ReadableOn(world, day), byNight = ColorUtil::ReadableOn(world, night);
+    EXPECT_GE(ColorUtil::Contrast(byDay, day), 4.5);
+    EXPECT_GE(ColorUtil::Contrast(byNight, night), 4.5);
+    // Deepened by day, lightened by night; the same hue family, not black or white.
+    EXPECT_LT(byDay.r + byDay.g + byDay.b, world.r + world.g + world.b);
+    EXPECT_GE(byNight.r + byNight.g + byNight.b, world.r + world.g + world.b);
+    EXPECT_GT(byDay.r + byDay.g + byDay.b, 0.3f);
+    EXPECT_LT(byNight.r + byNight.g + byNight.b, 2.9f);
+  }
+  // An ink that already reads is kept, alpha included.
+  const engine::Color ink = ColorUtil::HexToColor("474B4F80");
+  EXPECT_EQ(ColorUtil::ReadableOn(ink, day), ink);
+  EXPECT_EQ(ColorUtil::ReadableOn(ColorUtil::HexToColor("F165A080"), day).a, ink.a);
+  // An unreachable ratio ends at black on a light ground.
+  EXPECT_EQ(ColorUtil::ColorToHex(ColorUtil::ReadableOn(ColorUtil::HexToColor("6DD65BFF"), day, 25)), "000000FF");
+}
+
 TEST(GameUtilTest, LayersAndRotations) {
   engine::Engine eng;
   auto* root = engine::GameObject::Create("root");

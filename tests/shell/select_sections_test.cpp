@@ -3,6 +3,7 @@
 
 #include "tests/shell/select_fixture.h"
 
+#include "framework/util/ColorUtil.h"
 #include "shell/dialogs/CommonContexts.h"
 
 namespace selecttest {
@@ -70,7 +71,10 @@ TEST_F(SectionSelectTest, ItemsCycleThroughTheColourIndicesFromOne) {
     EXPECT_EQ(view->ColorIndexOf(item), expected);
     EXPECT_TRUE(Active(item, ("bg/" + std::to_string(expected)).c_str()));
     auto* name = item->Find("name")->GetComponent<engine::ui::Text>();
-    EXPECT_EQ(name->color, view->sectionItemColors[static_cast<size_t>(expected)]);
+    // The world's colour, deepened until it reads on the white day card.
+    const engine::Color ink = view->sectionItemColors[static_cast<size_t>(expected)];
+    EXPECT_EQ(name->color, ColorUtil::ReadableOn(ink, ColorUtil::HexToColor("FFFFFFFF")));
+    EXPECT_GE(ColorUtil::Contrast(name->color, ColorUtil::HexToColor("FFFFFFFF")), 4.5);
     expected = expected + 1 >= n ? 1 : expected + 1;
   }
 }
