@@ -111,12 +111,13 @@ TEST_F(LabelsFitE2E, WorldNamesKeepNearlyOneSize) {
                   "tap CanvasRoot/LevelSelectView/header/btnBack\nwait 3\n");
   ASSERT_TRUE(img);
   // The first and the fifth world's cards ("Anfänger", "Fortgeschrittener Könner"): the name's
-  // ink in the world's colour, right of the world's round icon.
+  // ink in the world's colour as it reads on the day card (6DD65B and 50AEFE deepened),
+  // right of the world's round icon.
   auto nameInk = [&](Rgb colour, int y0, int y1) {
     return e2e::InkWhere(*img, {250, y0, 760, y1}, [&](Rgb c) { return Near(c, colour, 30); });
   };
-  const Ink first = nameInk({0x6D, 0xD6, 0x5B}, 400, 640);
-  const Ink fifth = nameInk({0x50, 0xAE, 0xFE}, 1620, 1860);
+  const Ink first = nameInk({0x42, 0x82, 0x37}, 400, 640);
+  const Ink fifth = nameInk({0x38, 0x7A, 0xB3}, 1620, 1860);
   ASSERT_TRUE(first.any() && fifth.any());
   // A line's ink from its capitals' tops to its descenders' feet follows the font size.
   EXPECT_GE(fifth.TallestBand(), first.TallestBand() * 0.8);
