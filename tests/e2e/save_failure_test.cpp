@@ -302,17 +302,25 @@ TEST_F(SaveFailure, AStoreThatCannotBeCreatedIsCreatedWhenRoomReturns) {
   EXPECT_EQ(::prlimit(pid, RLIMIT_FSIZE, &room, nullptr), 0);
   // The app's periodic save creates it and writes what the run kept.
   const fs::path store = dir / "fresh" / "prefs.sqlite";
-  EXPECT_TRUE(WaitUntil([&] { return Bytes(store).find("KIVORA_GAMEDATA") != std::string::npos; })) << Bytes(log);
+  auto savedRows = [&] {
+    sqlite3* db = nullptr;
+    int rows = 0;
+    if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+      sqlite3_exec(
+          db, "SELECT count(*) FROM prefs WHERE key = 'KIVORA_GAMEDATA'",
+          [](void* out, int, char** v, char**) { return *static_cast<int*>(out) = std::atoi(v[0]), 0; }, &rows,
+          nullptr);
+    sqlite3_close(db);
+    return rows;
+  };
+  // The app holds the store's lock, so the test reads the file: the save's page is in it and
+  // the journal is empty (the commit has ended; a kill in the middle of it rolls it back).
+  EXPECT_TRUE(WaitUntil([&] {
+    return Bytes(store).find("KIVORA_GAMEDATA") != std::string::npos && Bytes(store.string() + "-journal").empty();
+  })) << Bytes(log);
   EXPECT_EQ(Count(Bytes(log), "is written again from what the app holds"), 1u) << Bytes(log);
   Stop(pid);
-  sqlite3* db = nullptr;
-  int rows = 0;
-  ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_exec(
-      db, "SELECT count(*) FROM prefs WHERE key = 'KIVORA_GAMEDATA'",
-      [](void* out, int, char** v, char**) { return *static_cast<int*>(out) = std::atoi(v[0]), 0; }, &rows, nullptr);
-  sqlite3_close(db);
-  EXPECT_EQ(rows, 1) << "the save is in the store";
+  EXPECT_EQ(savedRows(), 1) << "the save is in the store";
   const AppRun later = RunApp(fresh + " --frames 30", dir / "later.log");
   EXPECT_EQ(later.exitCode, 0) << later.output;
 }
