@@ -557,6 +557,23 @@ std::vector<uint8_t> ReadHead(const std::string& path, size_t n) {
   return head;
 }
 
+// The rollback a hot journal asks of a store of mainSize bytes whose header is `head`: the
+// journal as it stands, or read with the store's page size when it cannot be right (wrong
+// says why), and the size in pages it rolls the store back to (the store's own header, else
+// its length, when the journal says nothing sound).
+struct Rollback {
+  RollbackJournal journal;
+  uint32_t pages = 0;
+};
+Rollback PlanRollback(const RollbackJournal& read, const std::string& wrong, const std::vector<uint8_t>& head,
+                      uint64_t mainSize, uint32_t pageSize) {
+  Rollback r{wrong.empty() ? read : read.WithPageSize(pageSize)};
+  uint32_t headerPages = SqliteHeaderPages(head.data(), head.size());
+  if (headerPages == 0 && pageSize > 0) headerPages = static_cast<uint32_t>(mainSize / pageSize);
+  r.pages = r.journal.SoundPages(mainSize, pageSize, headerPages);
+  return r;
+}
+
 // A hot journal (a commit cut short) read before SQLite plays it back. A journal whose sizes
 // cannot belong to the store (its header's size before the commit, its page size or record
 // count against the main file and its own length) would make the rollback write a store of
@@ -568,9 +585,9 @@ void CheckJournal(const std::string& path) {
   std::error_code ec;
   const auto journalSize = fs::file_size(journalPath, ec);
   const auto mainSize = fs::file_size(path, ec);
-  // SQLite passes over a journal beside an empty or missing store; over 1 GiB is no journal
-  // of this store.
-  if (ec || mainSize == 0 || journalSize == 0 || journalSize > (uintmax_t{1} << 30)) return;
+  // SQLite passes over a journal beside an empty or missing store; one larger than any store
+  // is no journal of this one.
+  if (ec || mainSize == 0 || journalSize == 0 || journalSize > kLargestCopy) return;
   auto bytes = Files::ReadAllBytes(journalPath);
   if (!bytes) return;
   const RollbackJournal read = RollbackJournal::Parse(std::move(*bytes));
@@ -579,12 +596,11 @@ void CheckJournal(const std::string& path) {
   const uint32_t pageSize = SqliteHeaderPageSize(head.data(), head.size());
   const std::string wrong = read.Check(mainSize, pageSize);
   if (wrong.empty()) return;
-  const RollbackJournal journal = read.WithPageSize(pageSize);
+  const Rollback plan = PlanRollback(read, wrong, head, mainSize, pageSize);
+  const RollbackJournal& journal = plan.journal;
+  const uint32_t pages = plan.pages;
   const std::string aside = CopyAside(path);
   const std::string kept = aside.empty() ? "no copy could be kept" : "a copy is kept at '" + aside + "-journal'";
-  uint32_t headerPages = SqliteHeaderPages(head.data(), head.size());
-  if (headerPages == 0 && pageSize > 0) headerPages = static_cast<uint32_t>(mainSize / pageSize);
-  const uint32_t pages = journal.SoundPages(mainSize, pageSize, headerPages);
   const uint32_t size = pageSize ? pageSize : journal.pageSize();
   bool done = false;
   if (const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC); fd >= 0) {
@@ -660,11 +676,10 @@ std::unique_ptr<Store> ReadCopy(const std::string& path, std::string& error) {
     const uint32_t pageSize = SqliteHeaderPageSize(image.data(), image.size());
     if (read.hot() && pageSize > 0) {
       const std::string wrong = read.Check(image.size(), pageSize);
-      const RollbackJournal journal = wrong.empty() ? read : read.WithPageSize(pageSize);
       if (!wrong.empty()) Log::Errorf("prefs: the journal '{}-journal' cannot be right: {}", path, wrong);
-      uint32_t headerPages = SqliteHeaderPages(image.data(), image.size());
-      if (headerPages == 0) headerPages = static_cast<uint32_t>(image.size() / pageSize);
-      const uint32_t pages = journal.SoundPages(image.size(), pageSize, headerPages);
+      const Rollback plan = PlanRollback(read, wrong, image, image.size(), pageSize);
+      const RollbackJournal& journal = plan.journal;
+      const uint32_t pages = plan.pages;
       if (journal.Playable(pageSize))
         image = journal.Apply(std::move(image), pages);
       else
@@ -732,7 +747,7 @@ void ReadBackLocked() {
     sqlite3_file* f = StoreFile(gStore->db);
     sqlite3_int64 size = 0;
     std::vector<uint8_t> bytes;
-    if (f && f->pMethods->xFileSize(f, &size) == SQLITE_OK && size >= 0 && size <= (sqlite3_int64{1} << 30)) {
+    if (f && f->pMethods->xFileSize(f, &size) == SQLITE_OK && size >= 0 && static_cast<uintmax_t>(size) <= kLargestCopy) {
       bytes.resize(static_cast<size_t>(size));
       if (!ReadFromDisk(f, bytes.data(), bytes.size(), 0)) bytes.clear();
     }

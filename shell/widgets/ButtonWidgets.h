@@ -3,8 +3,8 @@
 // Contract:
 // - ToggleTextColor: on every change of `toggle` the label on its own object takes
 //   selectedColor when on and normalColor when off; it shows the toggle's state from the
-//   time it is enabled too, and after a quiet set (checked once a frame), and in night mode an off label takes nightNormalColor when one is
-//   set (re-applied when the mode changes).
+//   time it is enabled too, and after a quiet set (checked once a frame); in night mode an
+//   off label takes nightNormalColor when one is set (re-applied when the mode changes).
 // - ButtonSwitchSprite: SetButtonEnable(enable) sets the own button's interactable flag and,
 //   when the object has an image, shows spriteOn or spriteOff (sprite names).
 // - ClickEventBinding: in every frame in which keyCode (Escape by default; a key name or
